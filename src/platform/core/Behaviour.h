@@ -1,0 +1,103 @@
+#pragma once
+// Behaviour: a component with an enabled flag and the engine's hooks, all optional.
+//
+// Timing the game relies on:
+// - OnCreate once, when the object is first active in the hierarchy (at load, at a
+//   copy, or later when first activated), even if the behaviour itself is disabled.
+// - OnEnable / OnDisable each time the behaviour becomes enabled-and-active or stops
+//   being so, inside the very call that changed it.
+// - OnFirstFrame once, before the first OnFrame (and before any OnPhysicsStep), only
+//   while enabled and active.
+// - OnFrame each frame, OnPhysicsStep each fixed 0.02 s physics step, OnAfterFrame
+//   after every frame update, routine and animator of the frame.
+// - OnDestroy when the object goes (end of frame, or its scene unloads), if OnCreate ran.
+// A disabled behaviour gets no frame, physics or after-frame hooks; its routines
+// and timed calls go on. Deactivating or destroying its object ends them.
+#include <string_view>
+#include <type_traits>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Value.h"
+
+namespace hg {
+
+class Collider;
+struct Collision;
+
+class Behaviour : public Component {
+public:
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    bool IsActiveAndEnabled() const { return IsLive(); }
+
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collision&) {}
+    virtual void OnCollisionExit(Collision&) {}
+    virtual void OnTapped() {}
+    virtual void OnGuiPass() {}
+    virtual void OnPreRender() {}
+    virtual void OnPostRender() {}
+    virtual void OnAppQuit() {}
+
+    // Runs `routine` now up to its first wait. It cannot be stopped by name.
+    void StartRoutine(Routine routine);
+    // Starts the registered routine `name` of this behaviour's type. Several may run
+    // at once. An unknown name or wrong arguments log an error and start nothing.
+    void StartRoutine(std::string_view name, Value a = {}, Value b = {});
+    // Ends every running instance started by `name`.
+    void StopRoutine(std::string_view name);
+    void StopAllRoutines();
+
+    // Calls the registered operation `name` after `seconds` of game time, then (when
+    // `repeatSeconds` > 0) again every `repeatSeconds`.
+    void CallLater(std::string_view name, float seconds, float repeatSeconds = 0);
+    void CancelCalls(std::string_view name);
+    void CancelAllCalls();
+    bool IsCallPending(std::string_view name) const;
+
+    // Calls operation `name` on every behaviour of `target` whose type has it.
+    static void SendToObject(SceneObject& target, std::string_view name, Value a = {}, Value b = {});
+
+    static void Describe(TypeInfo<Behaviour>& t);
+};
+
+enum HookBits : uint32_t {
+    kHookFirstFrame = 1u << 0,
+    kHookFrame = 1u << 1,
+    kHookPhysicsStep = 1u << 2,
+    kHookAfterFrame = 1u << 3,
+    kHookGuiPass = 1u << 4,
+    kHookRender = 1u << 5,
+    kHookAppQuit = 1u << 6,
+};
+
+namespace detail {
+// Which frame hooks T overrides, so the frame loop skips the ones it does not.
+template <class T>
+uint32_t HookMaskOf() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return 0;
+    } else {
+        uint32_t mask = 0;
+        if (!std::is_same_v<decltype(&T::OnFirstFrame), void (Behaviour::*)()>) mask |= kHookFirstFrame;
+        if (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>) mask |= kHookFrame;
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>) mask |= kHookPhysicsStep;
+        if (!std::is_same_v<decltype(&T::OnAfterFrame), void (Behaviour::*)()>) mask |= kHookAfterFrame;
+        if (!std::is_same_v<decltype(&T::OnGuiPass), void (Behaviour::*)()>) mask |= kHookGuiPass;
+        if (!std::is_same_v<decltype(&T::OnPreRender), void (Behaviour::*)()> ||
+            !std::is_same_v<decltype(&T::OnPostRender), void (Behaviour::*)()>)
+            mask |= kHookRender;
+        if (!std::is_same_v<decltype(&T::OnAppQuit), void (Behaviour::*)()>) mask |= kHookAppQuit;
+        return mask;
+    }
+}
+}  // namespace detail
+
+}  // namespace hg

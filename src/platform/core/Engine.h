@@ -1,0 +1,73 @@
+#pragma once
+// Engine: one launch of the game. It owns every scene object, the clock, the
+// routines and timed calls, the subsystems and the scene in play, and runs the
+// frame loop. There is one running engine at a time (Engine::Current()).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace hg {
+
+class Subsystem;
+class SceneObject;
+class Behaviour;
+
+struct EngineOptions {
+    std::string contentDir;  // the content folder (read only)
+    std::string dataDir;     // where the store, logs and screenshots go
+    bool headless = true;    // no window; the null render backend
+    bool audioDevice = false;  // try to open a real audio device
+    uint64_t seed = 1;       // for Random
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    const EngineOptions& Options() const;
+
+    // One frame of the loop (FrameLoop.cpp); `realSeconds` of real time went by
+    // since the last one.
+    void Frame(double realSeconds);
+    // Headless play: `count` frames of a fixed 1/60 s each.
+    void RunFrames(int count);
+    static constexpr double kFixedFrame = 1.0 / 60.0;
+
+    // The app asked to quit (Application::Quit); the main loop ends after this frame.
+    void RequestQuit();
+    bool QuitRequested() const;
+    // The app goes to the background or loses focus: simulation and audio pause,
+    // frames go on being drawn.
+    void SetPaused(bool paused);
+    bool Paused() const;
+
+    // The first subsystem of type S, or nullptr.
+    template <class S>
+    S* Get() const {
+        for (Subsystem* s : Subsystems()) {
+            if (auto* typed = dynamic_cast<S*>(s)) return typed;
+        }
+        return nullptr;
+    }
+    std::vector<Subsystem*> Subsystems() const;
+
+    // Ends the launch: OnAppQuit for every live behaviour, then every object goes
+    // with OnDisable and OnDestroy. Also run by the destructor when not done before.
+    void Shutdown();
+
+    struct Impl;
+    Impl& Internals() { return *impl; }
+
+private:
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace hg

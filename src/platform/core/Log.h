@@ -1,0 +1,39 @@
+#pragma once
+// Logging for the engine, and the game's fixed debug lines.
+//
+// Engine messages go to the console and, once a data folder is known, to
+// <data-dir>/hearthguard.log. Debug lines are the game's own fixed messages;
+// they are logged too and kept in memory so scenarios can look for them.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hg {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+namespace Log {
+void Write(LogLevel level, std::string_view message);
+inline void Info(std::string_view message) { Write(LogLevel::Info, message); }
+inline void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+inline void Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+// Adds <dataDir>/hearthguard.log as a second sink (replacing an earlier file sink).
+void OpenFile(const std::string& dataDir);
+// Console output off or on (the scenario runner keeps its own output clean).
+void SetConsoleLevel(LogLevel minimum);
+// Logs `message` once per key for the whole run; later calls with that key do nothing.
+void WarningOnce(std::string_view key, std::string_view message);
+}  // namespace Log
+
+// The game's debug line: logged and remembered for the current launch.
+void DebugLog(std::string_view line);
+
+namespace DebugLines {
+const std::vector<std::string>& All();
+std::size_t Count(std::string_view line);  // exact matches
+void Clear();                              // a new launch starts with none
+}  // namespace DebugLines
+
+}  // namespace hg

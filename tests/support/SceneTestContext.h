@@ -1,0 +1,41 @@
+#pragma once
+// SceneTestContext: a running engine for one test, with a scene built in code.
+// It steps the real frame loop with fixed 1/60 s frames, like headless play.
+#include <string>
+
+#include "platform/core/Core.h"
+
+namespace hg {
+
+class SceneTestContext {
+public:
+    // A fresh engine with its own temporary data folder and the built-in content.
+    SceneTestContext();
+    explicit SceneTestContext(EngineOptions options);
+    ~SceneTestContext();
+
+    Engine& GetEngine() { return *engine; }
+    const std::string& DataDir() const { return options.dataDir; }
+
+    // A new active root object (or child of `parent`).
+    SceneObject& Object(std::string name = "Object", SceneObject* parent = nullptr);
+    // A new object named after T holding a new T.
+    template <class T>
+    T& Add(std::string name = {}) {
+        SceneObject& o = Object(name.empty() ? TypeDescOf<T>().Name() : name);
+        return o.Add<T>();
+    }
+
+    // Runs whole 1/60 s frames until `seconds` of real time have passed.
+    void Simulate(double seconds);
+    void Frames(int count);
+
+private:
+    EngineOptions options;
+    std::unique_ptr<Engine> engine;
+};
+
+// A new empty folder under the system's temporary folder, removed by nobody.
+std::string MakeTempDir(const std::string& prefix = "hg-test");
+
+}  // namespace hg
