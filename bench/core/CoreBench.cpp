@@ -1,0 +1,134 @@
+// The core's hot paths beside what the bare language does for the same work.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <coroutine>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Counting every allocation of the program: the replaced operator new hands out
+// malloc'd memory, which GCC's mismatch check cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace hg {
+namespace {
+
+EngineOptions BenchOptions() {
+    EngineOptions o;
+    o.headless = true;
+    return o;
+}
+
+class Ticker : public Behaviour {
+public:
+    int frames = 0;
+    void OnFrame() override { ++frames; }
+    Routine EveryFrame() {
+        for (;;) co_await Wait::NextFrame();
+    }
+    Routine Sleep() { co_await Wait::Seconds(1e9f); }
+    static void Describe(TypeInfo<Ticker>& t) { t.base<Behaviour>(); }
+};
+HG_REGISTER_TYPE(Ticker)
+
+// ---- Resuming routines ------------------------------------------------------------
+
+void BM_RoutineResume(benchmark::State& state) {
+    Engine engine(BenchOptions());
+    auto& owner = SceneObject::Create("Owner").Add<Ticker>();
+    owner.SetEnabled(false);
+    for (int i = 0; i < 1000; ++i) owner.StartRoutine(owner.EveryFrame());
+    for (auto _ : state) engine.Frame(Engine::kFixedFrame);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_RoutineResume);
+
+struct BareTask {
+    struct promise_type {
+        BareTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+BareTask BareLoop() {
+    for (;;) co_await std::suspend_always{};
+}
+
+void BM_RoutineResume_Baseline(benchmark::State& state) {
+    std::vector<std::coroutine_handle<BareTask::promise_type>> handles;
+    for (int i = 0; i < 1000; ++i) handles.push_back(BareLoop().handle);
+    for (auto _ : state) {
+        for (auto h : handles) h.resume();
+        benchmark::ClobberMemory();
+    }
+    for (auto h : handles) h.destroy();
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_RoutineResume_Baseline);
+
+// ---- Per-frame hooks --------------------------------------------------------------
+
+void BM_FrameHooks(benchmark::State& state) {
+    Engine engine(BenchOptions());
+    for (int i = 0; i < 10000; ++i) SceneObject::Create("Ticker").Add<Ticker>();
+    engine.Frame(Engine::kFixedFrame);
+    for (auto _ : state) engine.Frame(Engine::kFixedFrame);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FrameHooks);
+
+// The same behaviours, called through a bare loop of virtual calls.
+void BM_FrameHooks_Baseline(benchmark::State& state) {
+    Engine engine(BenchOptions());
+    std::vector<Behaviour*> list;
+    for (int i = 0; i < 10000; ++i) list.push_back(&SceneObject::Create("Ticker").Add<Ticker>());
+    for (auto _ : state) {
+        for (Behaviour* b : list) b->OnFrame();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FrameHooks_Baseline);
+
+// ---- Heap allocations of a steady frame ------------------------------------------------
+
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    Engine engine(BenchOptions());
+    for (int i = 0; i < 200; ++i) {
+        auto& t = SceneObject::Create("Ticker").Add<Ticker>();
+        t.StartRoutine(t.EveryFrame());
+        t.StartRoutine(t.Sleep());
+    }
+    for (int i = 0; i < 10; ++i) engine.Frame(Engine::kFixedFrame);
+    long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.Frame(Engine::kFixedFrame);
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+}
+BENCHMARK(BM_SteadyFrameAllocations);
+
+}  // namespace
+}  // namespace hg
