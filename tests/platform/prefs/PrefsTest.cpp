@@ -1,0 +1,267 @@
+#include "platform/prefs/Prefs.h"
+
+#include "platform/core/Log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace hg {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes, std::streamoff at = 0) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out) out.open(path, std::ios::binary | std::ios::out);
+    out.seekp(at);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/hg-prefs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override {
+        Prefs::Close();
+        std::filesystem::remove_all(root);
+    }
+
+    std::string DataDir() const { return root + "/data"; }  // made by Open
+    std::string File() const { return DataDir() + "/prefs.db"; }
+    std::string LogDir() const { return root + "/log"; }
+    std::string LogText() const { return ReadBytes(LogDir() + "/hearthguard.log"); }
+    void Restart() {
+        Prefs::Close();
+        ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    }
+
+    std::string root;
+};
+
+TEST_F(PrefsTest, ValuesSurviveARestart) {
+    ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    Prefs::SetInt("LevelsUnlocked", 4);
+    Prefs::SetFloat("CashEarned", 1005.5f);
+    Prefs::SetString("Greeting", "welcome back");
+    Prefs::SetBool("isShowRateUs", false);
+    Prefs::SetInt("Screenshot", 2);
+    Prefs::SetInt("Screenshot", 3);
+    Prefs::SetInt("Graphics", 2);
+    Prefs::DeleteKey("Graphics");
+    Restart();
+
+    EXPECT_EQ(Prefs::GetInt("LevelsUnlocked", 1), 4);
+    EXPECT_EQ(Prefs::GetFloat("CashEarned"), 1005.5f);
+    EXPECT_EQ(Prefs::GetString("Greeting"), "welcome back");
+    EXPECT_FALSE(Prefs::GetBool("isShowRateUs", true));
+    EXPECT_EQ(Prefs::GetInt("Screenshot", 1), 3);
+    EXPECT_FALSE(Prefs::HasKey("Graphics"));
+    EXPECT_EQ(Prefs::GetInt("Graphics", 1), 1);
+}
+
+TEST_F(PrefsTest, FreshOpenAndDeleteAllEmptyTheStore) {
+    ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    Prefs::SetInt("LevelsUnlocked", 4);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(DataDir(), true).Ok());
+    EXPECT_FALSE(Prefs::HasKey("LevelsUnlocked"));
+
+    Prefs::SetInt("Screenshot", 7);
+    Prefs::SetString("Greeting", "hello");
+    Prefs::DeleteAll();
+    Restart();
+    EXPECT_FALSE(Prefs::HasKey("Screenshot"));
+    EXPECT_FALSE(Prefs::HasKey("Greeting"));
+}
+
+TEST_F(PrefsTest, ASetSurvivesTheProcessBeingKilledRightAfterIt) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (!Prefs::Open(DataDir()).Ok()) _exit(1);
+        for (int level = 1; level <= 50; ++level) Prefs::SetInt("LevelsUnlocked", level);
+        Prefs::SetString("Greeting", "the last words");
+        kill(getpid(), SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child did not reach the kill";
+
+    ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    EXPECT_EQ(Prefs::GetInt("LevelsUnlocked"), 50);
+    EXPECT_EQ(Prefs::GetString("Greeting"), "the last words");
+}
+
+void MakeStoreWithAValue(const std::string& dataDir) {
+    ASSERT_TRUE(Prefs::Open(dataDir).Ok());
+    Prefs::SetInt("LevelsUnlocked", 9);
+    Prefs::Close();
+}
+
+TEST_F(PrefsTest, ADamagedFileIsMovedAsideAndAFreshStoreUsed) {
+    struct Damage { const char* what; std::function<void(const std::string& dataDir)> inflict; };
+    const Damage kDamage[] = {
+        {"garbage bytes", [](const std::string& dataDir) {
+             WriteBytes(dataDir + "/prefs.db", std::string(3000, '\x5a') + "not a database");
+         }},
+        {"a corrupt page", [](const std::string& dataDir) {
+             MakeStoreWithAValue(dataDir);
+             // Page 2 is the root of the table.
+             WriteBytes(dataDir + "/prefs.db", std::string(4096, '\xa5'), 4096);
+         }},
+        {"a table of the wrong shape", [](const std::string& dataDir) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open((dataDir + "/prefs.db").c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE prefs (name INTEGER, score REAL);"
+                              "INSERT INTO prefs VALUES (1, 2.5);", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    Log::OpenFile(LogDir());
+    std::vector<std::string> damagedBytes;
+    for (const Damage& damage : kDamage) {
+        SCOPED_TRACE(damage.what);
+        std::filesystem::create_directories(DataDir());
+        std::filesystem::remove(File());
+        damage.inflict(DataDir());
+        damagedBytes.push_back(ReadBytes(File()));
+
+        ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+        for (std::size_t n = 1; n <= damagedBytes.size(); ++n) {
+            const std::string aside = File() + ".damaged-" + std::to_string(n);
+            EXPECT_TRUE(ReadBytes(aside) == damagedBytes[n - 1]) << aside << " was not kept as it was";
+        }
+        EXPECT_THAT(LogText(), HasSubstr(File() + ".damaged-" + std::to_string(damagedBytes.size())));
+
+        EXPECT_FALSE(Prefs::HasKey("LevelsUnlocked"));
+        Prefs::SetInt("LevelsUnlocked", 3);
+        Restart();
+        EXPECT_EQ(Prefs::GetInt("LevelsUnlocked"), 3);
+        const std::string next = File() + ".damaged-" + std::to_string(damagedBytes.size() + 1);
+        EXPECT_FALSE(std::filesystem::exists(next)) << "the fresh store was taken for damaged";
+        Prefs::Close();
+    }
+}
+
+TEST_F(PrefsTest, OpenFailsNamingThePathWhenNoStoreCanBeMadeThere) {
+    std::filesystem::create_directories(root + "/blocked/prefs.db");
+    WriteBytes(root + "/file", "a file, not a folder");
+    const std::string kUnusable[] = {root + "/file/data", root + "/blocked"};
+    for (const std::string& dataDir : kUnusable) {
+        SCOPED_TRACE(dataDir);
+        const Result<void> opened = Prefs::Open(dataDir);
+        ASSERT_FALSE(opened.Ok());
+        EXPECT_THAT(opened.ErrorMessage(), HasSubstr(dataDir));
+        EXPECT_FALSE(std::filesystem::exists(dataDir + "/prefs.db.damaged-1"))
+            << "moved aside what is not damaged";
+
+        Prefs::SetInt("LevelsUnlocked", 2);
+        EXPECT_EQ(Prefs::GetInt("LevelsUnlocked"), 2);
+    }
+}
+
+TEST_F(PrefsTest, WithoutAnOpenStoreCallsWorkInMemoryAndWarnOnce) {
+    Log::OpenFile(LogDir());
+    Prefs::SetInt("LevelsUnlocked", 3);
+    EXPECT_EQ(Prefs::GetInt("LevelsUnlocked", 1), 3);
+    EXPECT_EQ(Prefs::GetInt("Graphics", 1), 1);
+    EXPECT_EQ(Occurrences(LogText(), "no store is open"), 1u);
+
+    ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    EXPECT_FALSE(Prefs::HasKey("LevelsUnlocked"));
+}
+
+TEST_F(PrefsTest, AReadUnderAnotherTypeGivesTheDefault) {
+    ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    Prefs::SetInt("Int", 5);
+    Prefs::SetFloat("Float", 2.0f);
+    Prefs::SetString("String", "7");
+
+    struct Case { const char* key; int asInt; float asFloat; std::string asString; std::optional<StoredPref> stored; };
+    const Case kCases[] = {
+        {"Int", 5, -1.5f, "none", StoredPref{5}},
+        {"Float", -1, 2.0f, "none", StoredPref{2.0f}},
+        {"String", -1, -1.5f, "7", StoredPref{std::string("7")}},
+        {"Absent", -1, -1.5f, "none", std::nullopt},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Prefs::GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(Prefs::GetFloat(c.key, -1.5f), c.asFloat);
+        EXPECT_EQ(Prefs::GetString(c.key, "none"), c.asString);
+        EXPECT_EQ(Prefs::Stored(c.key), c.stored);
+    }
+    EXPECT_EQ(Prefs::GetInt("Float"), 0);
+    EXPECT_EQ(Prefs::GetFloat("Int"), 0.0f);
+    EXPECT_EQ(Prefs::GetString("Int"), "");
+}
+
+TEST_F(PrefsTest, ABoolIsTrueExactlyWhenItsIntIsOne) {
+    ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    struct Case { std::optional<int> stored; bool fallback; bool expected; };
+    const Case kCases[] = {
+        {1, false, true}, {0, true, false}, {5, true, false}, {-1, true, false},
+        {std::nullopt, true, true}, {std::nullopt, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+        Prefs::DeleteKey("isShowRateUs");
+        if (c.stored) Prefs::SetInt("isShowRateUs", *c.stored);
+        EXPECT_EQ(Prefs::GetBool("isShowRateUs", c.fallback), c.expected);
+    }
+    Prefs::SetBool("isShowRateUs", true);
+    EXPECT_EQ(Prefs::GetInt("isShowRateUs", -1), 1);
+    Prefs::SetBool("isShowRateUs", false);
+    EXPECT_EQ(Prefs::GetInt("isShowRateUs", -1), 0);
+}
+
+TEST_F(PrefsTest, KeysAreCaseSensitive) {
+    ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    Prefs::SetInt("Graphics", 2);
+    Prefs::SetInt("graphics", 3);
+    EXPECT_FALSE(Prefs::HasKey("GRAPHICS"));
+    Prefs::DeleteKey("graphics");
+    EXPECT_EQ(Prefs::GetInt("Graphics"), 2);
+    EXPECT_FALSE(Prefs::HasKey("graphics"));
+}
+
+TEST_F(PrefsTest, AnyStringIsJustAKeyAndAValue) {
+    ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+    const std::string kKeys[] = {
+        "x'); DROP TABLE prefs;--", "\" OR 1=1 --", "", std::string("a\0b", 3), "ключ 🔑", "%s%n",
+    };
+    for (const std::string& key : kKeys) Prefs::SetString(key, "value of " + key);
+    Restart();
+    for (const std::string& key : kKeys) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(Prefs::GetString(key), "value of " + key);
+    }
+    EXPECT_FALSE(Prefs::HasKey("a")) << "a key was cut at its zero byte";
+}
+
+}  // namespace
+}  // namespace hg
