@@ -24,6 +24,7 @@ struct EngineAccess {
     static void MakeTemplate(SceneObject& root);
     // Destroys at once, with OnDisable/OnDestroy for what was awake (never inside a frame's walk).
     static void DestroyNow(SceneObject& root);
+    static void DestroyNow(const std::vector<SceneObject*>& roots);
 
     // Every object of the running engine in creation order (templates excluded).
     static std::vector<SceneObject*> AllObjects();

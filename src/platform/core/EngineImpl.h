@@ -42,7 +42,12 @@ struct Engine::Impl {
     EngineOptions options;
 
     std::vector<std::unique_ptr<SceneObject>> objects;  // creation order; null once destroyed
-    std::vector<Behaviour*> behaviours;                 // creation order; null once destroyed
+    std::vector<Behaviour*> behaviours;                 // creation order
+    // Behaviours whose type overrides the hook, in creation order: the frame loop
+    // walks only these.
+    std::vector<Behaviour*> physicsStepHooks;
+    std::vector<Behaviour*> frameHooks;
+    std::vector<Behaviour*> afterFrameHooks;
     std::vector<Behaviour*> pendingFirstFrame;
     std::vector<ObjectId> destroyQueue;
     std::vector<Component*> removalQueue;
@@ -96,6 +101,7 @@ struct EngineAccess::Internal {
     static void WakeObjects(std::vector<SceneObject*> objects);
     static Routine::promise_type& StartRoutineHandle(Behaviour& owner, Routine::Handle h, const std::string* name);
     static void EndRoutine(RoutineEntry& r);
+    static void Unlist(Behaviour* b);
     static Component& Attach(SceneObject& owner, std::unique_ptr<Component> component, const TypeDesc& type,
                              uint32_t hookMask);
 };

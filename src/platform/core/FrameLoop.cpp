@@ -9,13 +9,13 @@ using Internal = EngineAccess::Internal;
 namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 8;  // a long frame drops time rather than spiralling
 
-template <uint32_t Hook, class Call>
-void ForEachStarted(Engine::Impl& e, Call call) {
+template <class Call>
+void ForEachStarted(const std::vector<Behaviour*>& list, Call call) {
     // Behaviours added during the walk wait for the next frame.
-    const size_t count = e.behaviours.size();
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = e.behaviours[i];
-        if (b && (EngineAccess::HookMask(*b) & Hook) && EngineAccess::IsStartedAndLive(*b)) call(*b);
+        Behaviour* b = list[i];
+        if (EngineAccess::IsStartedAndLive(*b)) call(*b);
     }
 }
 }  // namespace
@@ -44,7 +44,7 @@ void Engine::Frame(double realSeconds) {
             if (++steps > kMaxPhysicsStepsPerFrame) continue;
             ++e.physicsSteps;
             e.inPhysicsStep = true;
-            ForEachStarted<kHookPhysicsStep>(e, [](Behaviour& b) { b.OnPhysicsStep(); });
+            ForEachStarted(e.physicsStepHooks, [](Behaviour& b) { b.OnPhysicsStep(); });
             for (auto& s : e.subsystems) s->BeforePhysicsStep(Time::kPhysicsStep);
             for (auto& s : e.subsystems) s->PhysicsStep(Time::kPhysicsStep);
             e.inPhysicsStep = false;
@@ -52,7 +52,7 @@ void Engine::Frame(double realSeconds) {
 
         // 3. First frames, then every frame update.
         Internal::RunFirstFrames();
-        ForEachStarted<kHookFrame>(e, [](Behaviour& b) { b.OnFrame(); });
+        ForEachStarted(e.frameHooks, [](Behaviour& b) { b.OnFrame(); });
 
         // 4. Routines whose waits ended, timed calls that are due, delayed destruction.
         Internal::ResumeRoutines();
@@ -63,7 +63,7 @@ void Engine::Frame(double realSeconds) {
         for (auto& s : e.subsystems) s->Animate(e.deltaTime);
 
         // 6. After-frame updates.
-        ForEachStarted<kHookAfterFrame>(e, [](Behaviour& b) { b.OnAfterFrame(); });
+        ForEachStarted(e.afterFrameHooks, [](Behaviour& b) { b.OnAfterFrame(); });
     }
     for (auto& s : e.subsystems) s->LateUpdate(e.unscaledDeltaTime);
 

@@ -117,6 +117,9 @@ void Internal::FlushGraveyard() {
     auto deadBehaviour = [&](const Behaviour* b) { return b && dead(b->owner); };
     std::erase_if(e.behaviours, deadBehaviour);
     std::erase_if(e.pendingFirstFrame, deadBehaviour);
+    std::erase_if(e.physicsStepHooks, deadBehaviour);
+    std::erase_if(e.frameHooks, deadBehaviour);
+    std::erase_if(e.afterFrameHooks, deadBehaviour);
     // Children are freed before their parents, so no object outlives its parent's memory.
     for (auto it = e.objects.rbegin(); it != e.objects.rend(); ++it) {
         if (*it && dead(it->get())) {
@@ -126,6 +129,15 @@ void Internal::FlushGraveyard() {
     }
     std::erase(e.objects, nullptr);
     e.graveyard.clear();
+}
+
+void Internal::Unlist(Behaviour* b) {
+    auto& e = Get();
+    std::erase(e.behaviours, b);
+    std::erase(e.pendingFirstFrame, b);
+    std::erase(e.physicsStepHooks, b);
+    std::erase(e.frameHooks, b);
+    std::erase(e.afterFrameHooks, b);
 }
 
 void Internal::ProcessDestroyQueue() {
@@ -140,8 +152,7 @@ void Internal::ProcessDestroyQueue() {
             MakeDark(*c);
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 EndRoutinesAndCallsOf({b});
-                std::erase(e.behaviours, b);
-                std::erase(e.pendingFirstFrame, b);
+                Unlist(b);
             }
             if (c->created) {
                 c->created = false;
@@ -247,9 +258,16 @@ void EngineAccess::MakeTemplate(SceneObject& root) {
     }
 }
 
-void EngineAccess::DestroyNow(SceneObject& root) {
+void EngineAccess::DestroyNow(SceneObject& root) { DestroyNow(std::vector<SceneObject*>{&root}); }
+
+void EngineAccess::DestroyNow(const std::vector<SceneObject*>& roots) {
     HG_ASSERT(!Internal::Get().inFrame);
-    Internal::DestroyTree(root);
+    std::vector<ObjectId> ids;
+    for (SceneObject* root : roots) ids.push_back(root->Id());
+    // A root may sit inside another one of the list: each goes once.
+    for (ObjectId id : ids) {
+        if (auto* o = dynamic_cast<SceneObject*>(FindObject(id)); o && !o->beingDestroyed) Internal::DestroyTree(*o);
+    }
     Internal::ProcessDestroyQueue();
     Internal::FlushGraveyard();
 }
@@ -300,7 +318,12 @@ Component& Internal::Attach(SceneObject& owner, std::unique_ptr<Component> compo
     c.type = &type;
     c.hookMask = hookMask;
     owner.components.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) e.behaviours.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        e.behaviours.push_back(b);
+        if (hookMask & kHookPhysicsStep) e.physicsStepHooks.push_back(b);
+        if (hookMask & kHookFrame) e.frameHooks.push_back(b);
+        if (hookMask & kHookAfterFrame) e.afterFrameHooks.push_back(b);
+    }
     if (owner.awake && owner.activeInHierarchy) {
         c.created = true;
         c.OnCreate();

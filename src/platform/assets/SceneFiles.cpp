@@ -1,0 +1,930 @@
+#include "platform/assets/SceneFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/assets/Content.h"
+#include "platform/assets/SceneBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Subsystem.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace hg {
+namespace {
+
+using Json = nlohmann::ordered_json;  // keeps keys in file order: fields are set as written
+
+// Content is outside input: nesting is bounded so a hostile file cannot exhaust the stack.
+constexpr int kMaxObjectDepth = 256;  // children and template instances inside each other
+constexpr int kMaxValueDepth = 64;    // arrays and records inside one field value
+constexpr int kLayerCount = 32;
+
+// What the assets module keeps for one running engine; it goes with the engine.
+class SceneFilesState final : public Subsystem {
+public:
+    explicit SceneFilesState(Engine&) {}
+    std::map<std::string, Ref<SceneObject>, std::less<>> templates;  // by content path
+    std::map<int, Value> renderSettings;                             // by build index
+};
+HG_REGISTER_SUBSYSTEM(SceneFilesState, 1000)
+
+SceneFilesState* State() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<SceneFilesState>() : nullptr;
+}
+
+// Template files being built by LoadTemplate, innermost last: a template that needs
+// itself to be built fails instead of recursing.
+std::vector<std::string>& TemplatesInProgress() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+std::string Short(const Json& j) {
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    constexpr size_t kLongest = 48;
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+// "scenes/level01.json" -> "level01": the name of a scene file that gives none.
+std::string Stem(std::string_view path) {
+    std::string name(path.substr(path.find_last_of('/') + 1));
+    if (name.ends_with(".json")) name.resize(name.size() - 5);
+    return name;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A key as a JSON pointer part.
+std::string PointerPart(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        switch (c) {
+            case '~': out += "~0"; break;
+            case '/': out += "~1"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Index(size_t i) { return "/" + std::to_string(i); }
+
+// Joins a field name with the message about its value: `"speed" expects a float`,
+// `"partners"[2]: refers to ...`.
+std::string AboutField(std::string_view field, const std::string& message) {
+    return Quoted(field) + (message.starts_with('[') ? "" : " ") + message;
+}
+
+const Json* Member(const Json& object, std::string_view key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+struct FileDoc {
+    std::string path;   // normalised content path
+    std::string label;  // how messages name it
+    Json json;
+};
+
+Error Fail(const FileDoc& file, std::string_view pointer, std::string_view what, std::string_view usedBy = {}) {
+    std::string message = file.label;
+    if (!pointer.empty()) message += ": " + std::string(pointer);
+    message += ": " + std::string(what) + std::string(usedBy);
+    return Error{std::move(message)};
+}
+
+Result<std::unique_ptr<FileDoc>> ParseFile(std::string_view contentPath) {
+    auto checked = Content::Check(contentPath);
+    if (!checked) return checked.GetError();
+    auto doc = std::make_unique<FileDoc>();
+    doc->path = checked.Value();
+    doc->label = Content::Label(doc->path);
+    auto text = Content::ReadText(doc->path);
+    if (!text) return text.GetError();
+    try {
+        doc->json = Json::parse(text.Value());
+    } catch (const Json::exception& e) {
+        std::string what = e.what();
+        const std::string marker = "parse error at ";
+        if (auto at = what.find(marker); at != std::string::npos) what = what.substr(at + marker.size());
+        return Error{doc->label + ": invalid JSON at " + what};
+    }
+    return doc;
+}
+
+Result<Value> PlainValue(const Json& j, int depth) {
+    if (depth > kMaxValueDepth) return Error{"nests deeper than " + std::to_string(kMaxValueDepth) + " levels"};
+    switch (j.type()) {
+        case Json::value_t::null: return Value();
+        case Json::value_t::boolean: return Value(j.get<bool>());
+        case Json::value_t::number_integer: {
+            const int64_t n = j.get<int64_t>();
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+                return Value(static_cast<double>(n));
+            }
+            return Value(static_cast<int>(n));
+        }
+        case Json::value_t::number_unsigned: {
+            const uint64_t n = j.get<uint64_t>();
+            if (n > static_cast<uint64_t>(std::numeric_limits<int>::max())) return Value(static_cast<double>(n));
+            return Value(static_cast<int>(n));
+        }
+        case Json::value_t::number_float: return Value(j.get<double>());
+        case Json::value_t::string: return Value(j.get<std::string>());
+        case Json::value_t::array: {
+            ValueList items;
+            items.reserve(j.size());
+            for (const Json& item : j) {
+                auto v = PlainValue(item, depth + 1);
+                if (!v) return v.GetError();
+                items.push_back(std::move(v.Value()));
+            }
+            return Value(std::move(items));
+        }
+        case Json::value_t::object: {
+            ValueRecord fields;
+            for (const auto& [key, item] : j.items()) {
+                auto v = PlainValue(item, depth + 1);
+                if (!v) return v.GetError();
+                fields.emplace_back(key, std::move(v.Value()));
+            }
+            return Value(std::move(fields));
+        }
+        default: return Error{"holds a value content cannot use: " + Short(j)};
+    }
+}
+
+Result<Vec3> ReadVec3(const Json& j) {
+    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
+        return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+    }
+    return Error{"expects [x, y, z], got " + Short(j)};
+}
+
+// Whether an event's argument suits a parameter of `kind`.
+bool Fits(const Value& v, ValueKind kind) {
+    switch (kind) {
+        case ValueKind::None: return v.IsNone();
+        case ValueKind::Bool: return v.ToBool().Ok();
+        case ValueKind::Int: return v.ToInt().Ok();
+        case ValueKind::Float: return v.ToFloat().Ok();
+        case ValueKind::String: return v.ToString().Ok();
+        case ValueKind::Vec2: return v.ToVec2().Ok();
+        case ValueKind::Vec3: return v.ToVec3().Ok();
+        case ValueKind::Vec4: return v.ToVec4().Ok();
+        case ValueKind::Color: return v.ToColor().Ok();
+        case ValueKind::Ref: return v.ToRef().Ok();
+        case ValueKind::List: return v.ToList().Ok();
+        case ValueKind::Record: return v.ToRecord().Ok();
+    }
+    return false;
+}
+
+// Ids and root objects references are resolved against: one scene file, or one
+// instance of a template (whose ids are its own).
+struct Scope {
+    bool isTemplate = false;
+    std::unordered_map<std::string, SceneObject*> ids;
+    std::vector<std::pair<std::string, SceneObject*>> roots;  // name as written, object
+};
+
+struct PendingField {
+    Component* component;
+    const FieldDesc* field;
+    const Json* value;
+    const Scope* scope;
+    const FileDoc* file;
+    std::string pointer;  // of the component entry or the override
+    const std::string* usedBy;
+};
+
+struct PendingParent {
+    SceneObject* child;
+    const Json* ref;
+    const Scope* scope;
+    const FileDoc* file;
+    std::string pointer;
+};
+
+struct SceneInfo {
+    std::string name;
+    Value render;
+};
+
+bool IsObjectKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"id",       "name",     "tag",   "layer",    "active",
+                                                 "position", "rotation", "scale", "children", "components",
+                                                 "template", "override", "parent"};
+    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
+
+// One build: the objects of one scene or template file, with the template instances
+// it holds. Objects are made first, then parents and fields are set, so references
+// may point forward. On failure everything it made is destroyed.
+class Builder {
+public:
+    explicit Builder(std::vector<detail::BuiltComponent>* built) : built(built) {}
+
+    Result<std::vector<SceneObject*>> Scene(std::string_view path, SceneInfo* info) {
+        if (!Engine::CurrentOrNull()) return Error{"scene files are built into a running engine"};
+        auto loaded = Load(path);
+        if (!loaded) return loaded.GetError();
+        const FileDoc& file = *loaded.Value();
+        const Json& j = file.json;
+        if (!j.is_object())
+            return Fail(file, "", "expects a scene object {\"name\", \"render\", \"objects\"}, got " + Short(j));
+        for (const auto& [key, item] : j.items()) {
+            if (key != "name" && key != "render" && key != "objects") {
+                return Fail(file, "/" + PointerPart(key), "is not a scene key (name, render, objects)");
+            }
+        }
+        std::string name = Stem(file.path);
+        if (const Json* n = Member(j, "name")) {
+            if (!n->is_string()) return Fail(file, "/name", "expects a string, got " + Short(*n));
+            name = n->get<std::string>();
+        }
+        Value render;
+        if (const Json* r = Member(j, "render")) {
+            if (!r->is_object()) return Fail(file, "/render", "expects an object, got " + Short(*r));
+            auto v = PlainValue(*r, 0);
+            if (!v) return Fail(file, "/render", v.ErrorMessage());
+            render = std::move(v.Value());
+        }
+        instancesInProgress.push_back(file.path);
+        Scope& scope = NewScope(false);
+        if (const Json* objects = Member(j, "objects")) {
+            if (!objects->is_array())
+                return Fail(file, "/objects", "expects an array of objects, got " + Short(*objects));
+            for (size_t i = 0; i < objects->size(); ++i) {
+                auto object =
+                    BuildObject((*objects)[i], file, "/objects" + Index(i), scope, nullptr, 0, true, kNoInstance);
+                if (!object) return Abandon(object.GetError());
+                scope.roots.emplace_back(object.Value()->Name(), object.Value());
+            }
+        }
+        if (auto done = Finish(); !done) return Abandon(done.GetError());
+        if (info) {
+            info->name = std::move(name);
+            info->render = std::move(render);
+        }
+        std::vector<SceneObject*> roots;
+        for (SceneObject* root : createdRoots) {
+            if (!root->Parent()) roots.push_back(root);
+        }
+        return roots;
+    }
+
+    Result<SceneObject*> Template(std::string_view path) {
+        if (!Engine::CurrentOrNull()) return Error{"template files are built into a running engine"};
+        auto loaded = Load(path);
+        if (!loaded) return loaded.GetError();
+        const FileDoc& file = *loaded.Value();
+        instancesInProgress.push_back(file.path);
+        Scope& scope = NewScope(true);
+        auto root = BuildObject(file.json, file, "", scope, nullptr, 0, false, kNoInstance);
+        if (!root) return Abandon(root.GetError());
+        scope.roots.emplace_back(root.Value()->Name(), root.Value());
+        if (auto done = Finish(); !done) return Abandon(done.GetError());
+        return root.Value();
+    }
+
+private:
+    static inline const std::string kNoInstance;
+
+    Result<const FileDoc*> Load(std::string_view path) {
+        auto checked = Content::Check(path);
+        if (!checked) return checked.GetError();
+        auto it = docs.find(checked.Value());
+        if (it != docs.end()) return it->second.get();
+        auto doc = ParseFile(checked.Value());
+        if (!doc) return doc.GetError();
+        const FileDoc* stored = doc.Value().get();
+        docs.emplace(checked.Value(), std::move(doc.Value()));
+        return stored;
+    }
+
+    Scope& NewScope(bool isTemplate) {
+        scopes.emplace_back();
+        scopes.back().isTemplate = isTemplate;
+        return scopes.back();
+    }
+
+    Error Abandon(Error error) {
+        // Collect the roots first: destroying one may take others parented under it.
+        std::vector<SceneObject*> roots;
+        for (SceneObject* root : createdRoots) {
+            if (!root->Parent()) roots.push_back(root);
+        }
+        EngineAccess::DestroyNow(std::vector<SceneObject*>(roots.rbegin(), roots.rend()));
+        createdRoots.clear();
+        return error;
+    }
+
+    Result<SceneObject*> BuildObject(const Json& j, const FileDoc& file, const std::string& pointer, Scope& scope,
+                                     SceneObject* parent, int depth, bool topLevel, const std::string& usedBy) {
+        if (depth > kMaxObjectDepth) {
+            return Fail(file, pointer, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels",
+                        usedBy);
+        }
+        if (!j.is_object()) return Fail(file, pointer, "expects an object, got " + Short(j), usedBy);
+        for (const auto& [key, item] : j.items()) {
+            if (!IsObjectKey(key)) {
+                return Fail(file, pointer,
+                            Quoted(key) +
+                                " is not an object key (id, name, tag, layer, active, "
+                                "position, rotation, scale, components, children, template, override, parent)",
+                            usedBy);
+            }
+        }
+        const Json* templatePath = Member(j, "template");
+        if (Member(j, "override") && !templatePath) {
+            return Fail(file, pointer + "/override", "only a template instance has overrides", usedBy);
+        }
+        if (Member(j, "parent") && !topLevel) {
+            return Fail(file, pointer + "/parent", "only a top-level object of a scene names its parent", usedBy);
+        }
+        const Json* name = Member(j, "name");
+        if (name && !name->is_string())
+            return Fail(file, pointer + "/name", "expects a string, got " + Short(*name), usedBy);
+
+        SceneObject* object = nullptr;
+        if (templatePath) {
+            auto instance = Instance(*templatePath, file, pointer, parent, depth, usedBy);
+            if (!instance) return instance.GetError();
+            object = instance.Value();
+            if (name) object->SetName(name->get<std::string>());
+        } else {
+            object = &EngineAccess::CreateAsleep(name ? name->get<std::string>() : "Object", parent);
+            if (!parent) createdRoots.push_back(object);
+        }
+
+        if (auto done = Properties(j, file, pointer, scope, *object, usedBy); !done) return done.GetError();
+
+        if (const Json* components = Member(j, "components")) {
+            if (!components->is_array()) {
+                return Fail(file, pointer + "/components", "expects an array of components, got " + Short(*components),
+                            usedBy);
+            }
+            for (size_t i = 0; i < components->size(); ++i) {
+                auto done =
+                    AddComponent((*components)[i], file, pointer + "/components" + Index(i), scope, *object, usedBy);
+                if (!done) return done.GetError();
+            }
+        }
+        if (const Json* children = Member(j, "children")) {
+            if (!children->is_array()) {
+                return Fail(file, pointer + "/children", "expects an array of objects, got " + Short(*children),
+                            usedBy);
+            }
+            for (size_t i = 0; i < children->size(); ++i) {
+                auto child = BuildObject((*children)[i], file, pointer + "/children" + Index(i), scope, object,
+                                         depth + 1, false, usedBy);
+                if (!child) return child.GetError();
+            }
+        }
+        if (const Json* overrides = Member(j, "override")) {
+            if (auto done = Overrides(*overrides, file, pointer + "/override", scope, *object, usedBy); !done) {
+                return done.GetError();
+            }
+        }
+        if (const Json* parentRef = Member(j, "parent")) {
+            parents.push_back({object, parentRef, &scope, &file, pointer + "/parent"});
+        }
+        return object;
+    }
+
+    // The template's root object, built in a scope of its own under `parent`.
+    Result<SceneObject*> Instance(const Json& path, const FileDoc& file, const std::string& pointer,
+                                  SceneObject* parent, int depth, const std::string& usedBy) {
+        if (!path.is_string()) {
+            return Fail(file, pointer + "/template", "expects a template file path, got " + Short(path), usedBy);
+        }
+        auto loaded = Load(path.get<std::string>());
+        if (!loaded) return Fail(file, pointer + "/template", loaded.ErrorMessage(), usedBy);
+        const FileDoc& templateFile = *loaded.Value();
+        if (std::find(instancesInProgress.begin(), instancesInProgress.end(), templateFile.path) !=
+            instancesInProgress.end()) {
+            return Fail(file, pointer + "/template", Quoted(templateFile.path) + " holds an instance of itself",
+                        usedBy);
+        }
+        instanceNotes.push_back(" (in the instance at " + file.label + ": " + pointer + ")" + usedBy);
+        const std::string& note = instanceNotes.back();
+        instancesInProgress.push_back(templateFile.path);
+        Scope& scope = NewScope(true);
+        auto root = BuildObject(templateFile.json, templateFile, "", scope, parent, depth + 1, false, note);
+        instancesInProgress.pop_back();
+        if (!root) return root.GetError();
+        scope.roots.emplace_back(root.Value()->Name(), root.Value());
+        return root.Value();
+    }
+
+    Result<void> Properties(const Json& j, const FileDoc& file, const std::string& pointer, Scope& scope,
+                            SceneObject& object, const std::string& usedBy) {
+        if (const Json* id = Member(j, "id")) {
+            if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
+                return Fail(file, pointer + "/id", "expects a non-empty string, got " + Short(*id), usedBy);
+            }
+            if (!scope.ids.emplace(id->get<std::string>(), &object).second) {
+                return Fail(file, pointer + "/id",
+                            Quoted(id->get<std::string>()) + " is already the id of another object in this " +
+                                (scope.isTemplate ? "template" : "file"),
+                            usedBy);
+            }
+        }
+        if (const Json* tag = Member(j, "tag")) {
+            if (!tag->is_string()) return Fail(file, pointer + "/tag", "expects a string, got " + Short(*tag), usedBy);
+            object.SetTag(tag->get<std::string>());
+        }
+        if (const Json* layer = Member(j, "layer")) {
+            auto number = Layer(*layer);
+            if (!number) return Fail(file, pointer + "/layer", number.ErrorMessage(), usedBy);
+            object.SetLayer(number.Value());
+        }
+        if (const Json* active = Member(j, "active")) {
+            if (!active->is_boolean())
+                return Fail(file, pointer + "/active", "expects true or false, got " + Short(*active), usedBy);
+            EngineAccess::SetActiveSelfAsleep(object, active->get<bool>());
+        }
+        Transform& transform = object.GetTransform();
+        if (const Json* position = Member(j, "position")) {
+            auto v = ReadVec3(*position);
+            if (!v) return Fail(file, pointer + "/position", v.ErrorMessage(), usedBy);
+            transform.SetLocalPosition(v.Value());
+        }
+        if (const Json* rotation = Member(j, "rotation")) {
+            auto v = ReadVec3(*rotation);
+            if (!v) return Fail(file, pointer + "/rotation", v.ErrorMessage() + " (Euler degrees)", usedBy);
+            transform.SetLocalEulerAngles(v.Value());
+        }
+        if (const Json* scale = Member(j, "scale")) {
+            auto v = ReadVec3(*scale);
+            if (!v) return Fail(file, pointer + "/scale", v.ErrorMessage(), usedBy);
+            transform.SetLocalScale(v.Value());
+        }
+        return Success();
+    }
+
+    Result<void> AddComponent(const Json& j, const FileDoc& file, const std::string& pointer, const Scope& scope,
+                              SceneObject& object, const std::string& usedBy) {
+        if (!j.is_object()) return Fail(file, pointer, "expects a component {\"type\": ...}, got " + Short(j), usedBy);
+        const Json* typeName = Member(j, "type");
+        if (!typeName || !typeName->is_string())
+            return Fail(file, pointer, "a component needs a \"type\" name", usedBy);
+        const std::string& name = typeName->get_ref<const std::string&>();
+        const TypeDesc* type = Registry::Find(name);
+        if (!type) return Fail(file, pointer, "unknown component type " + Quoted(name), usedBy);
+        if (!type->IsComponent()) return Fail(file, pointer, Quoted(name) + " is not a component type", usedBy);
+        if (!type->CanCreate()) {
+            std::string why = Quoted(name) + " cannot be added to an object";
+            if (type->IsA(TypeDescOf<Transform>())) why += " (every object has one: use position, rotation and scale)";
+            return Fail(file, pointer, why, usedBy);
+        }
+        Component& component = type->AddTo(object);
+        if (built) built->push_back({&component, file.label + ": " + pointer, usedBy});
+        for (const auto& [key, value] : j.items()) {
+            if (key == "type") continue;
+            const FieldDesc* field = type->FindField(key);
+            if (!field) return Fail(file, pointer, name + " has no field " + Quoted(key), usedBy);
+            fields.push_back({&component, field, &value, &scope, &file, pointer, &usedBy});
+        }
+        return Success();
+    }
+
+    // "Type" or "Child/Path:Type": fields of a component of the instance, set after the
+    // template's own; their references resolve in the file that holds the instance.
+    Result<void> Overrides(const Json& j, const FileDoc& file, const std::string& pointer, const Scope& scope,
+                           SceneObject& instance, const std::string& usedBy) {
+        if (!j.is_object())
+            return Fail(file, pointer, "expects {\"ComponentType\": {field: value}}, got " + Short(j), usedBy);
+        for (const auto& [key, values] : j.items()) {
+            const std::string where = pointer + "/" + PointerPart(key);
+            const size_t colon = key.rfind(':');
+            const std::string path = colon == std::string::npos ? std::string() : key.substr(0, colon);
+            const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
+            SceneObject* target = path.empty() ? &instance : instance.FindChild(path);
+            if (!target) return Fail(file, where, "the instance has no child " + Quoted(path), usedBy);
+            const TypeDesc* type = Registry::Find(typeName);
+            if (!type) return Fail(file, where, "unknown component type " + Quoted(typeName), usedBy);
+            Component* component = target->GetByType(*type);
+            if (!component) {
+                return Fail(file, where, (path.empty() ? "the instance" : Quoted(path)) + " has no " + typeName,
+                            usedBy);
+            }
+            if (!values.is_object()) return Fail(file, where, "expects {field: value}, got " + Short(values), usedBy);
+            for (const auto& [fieldName, value] : values.items()) {
+                const FieldDesc* field = component->Type().FindField(fieldName);
+                if (!field)
+                    return Fail(file, where, component->Type().Name() + " has no field " + Quoted(fieldName), usedBy);
+                fields.push_back({component, field, &value, &scope, &file, where, &usedBy});
+            }
+        }
+        return Success();
+    }
+
+    Result<int> Layer(const Json& j) {
+        if (j.is_number_integer()) {
+            const int64_t n = j.get<int64_t>();
+            if (n >= 0 && n < kLayerCount) return static_cast<int>(n);
+            return Error{"expects a layer 0..31, got " + Short(j)};
+        }
+        if (!j.is_string()) return Error{"expects a layer number 0..31 or a layer name, got " + Short(j)};
+        if (!layersRead) {
+            layersRead = true;
+            if (auto read = ReadLayers(); !read) return read.GetError();
+        }
+        auto it = layers.find(j.get<std::string>());
+        if (it == layers.end()) {
+            return Error{Quoted(j.get<std::string>()) + " is not a layer name in " + Content::Label("layers.json")};
+        }
+        return it->second;
+    }
+
+    // content/layers.json: {"layers": {"Default": 0, "Radar": 8, ...}}; without it layers are numbers.
+    Result<void> ReadLayers() {
+        if (!Content::Exists("layers.json")) return Success();
+        auto loaded = Load("layers.json");
+        if (!loaded) return loaded.GetError();
+        const FileDoc& file = *loaded.Value();
+        const Json* table = file.json.is_object() ? Member(file.json, "layers") : nullptr;
+        if (!table || !table->is_object()) return Fail(file, "", "expects {\"layers\": {\"Name\": number}}");
+        std::vector<std::string> named(kLayerCount);
+        for (const auto& [name, number] : table->items()) {
+            const std::string where = "/layers/" + PointerPart(name);
+            if (!number.is_number_integer() || number.get<int64_t>() < 0 || number.get<int64_t>() >= kLayerCount) {
+                return Fail(file, where, "expects a layer 0..31, got " + Short(number));
+            }
+            const int n = number.get<int>();
+            if (!named[n].empty())
+                return Fail(file, where, "layer " + std::to_string(n) + " is already named " + Quoted(named[n]));
+            named[n] = name;
+            layers[name] = n;
+        }
+        return Success();
+    }
+
+    Result<void> Finish() {
+        for (const PendingParent& p : parents) {
+            auto target = ResolveObject(*p.ref, *p.scope);
+            if (!target) return Fail(*p.file, p.pointer, target.ErrorMessage());
+            auto* newParent = dynamic_cast<SceneObject*>(target.Value());
+            if (!newParent) return Fail(*p.file, p.pointer, "expects a reference to an object, not to a component");
+            if (newParent == p.child || newParent->IsDescendantOf(*p.child)) {
+                return Fail(*p.file, p.pointer, "would place " + Quoted(p.child->Name()) + " inside itself");
+            }
+            p.child->SetParent(newParent, false);
+        }
+        for (const PendingField& f : fields) {
+            auto value = FieldValue(*f.value, *f.field, *f.scope, 0);
+            if (!value) return Fail(*f.file, f.pointer, AboutField(f.field->name, value.ErrorMessage()), *f.usedBy);
+            Object* self = f.component;
+            auto set = f.field->set(self, value.Value());
+            if (!set) return Fail(*f.file, f.pointer, AboutField(f.field->name, set.ErrorMessage()), *f.usedBy);
+        }
+        return Success();
+    }
+
+    // ---- Field values, guided by the field's description --------------------------------
+
+    Result<Value> FieldValue(const Json& j, const FieldDesc& field, const Scope& scope, int depth) {
+        if (depth > kMaxValueDepth) return Error{"nests deeper than " + std::to_string(kMaxValueDepth) + " levels"};
+        if (!field.isArray) return ElementValue(j, field, scope, depth);
+        if (!j.is_array()) return Error{"expects an array, got " + Short(j)};
+        ValueList items;
+        items.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto v = ElementValue(j[i], field, scope, depth + 1);
+            if (!v) return Error{"[" + std::to_string(i) + "]: " + v.ErrorMessage()};
+            items.push_back(std::move(v.Value()));
+        }
+        return Value(std::move(items));
+    }
+
+    Result<Value> ElementValue(const Json& j, const FieldDesc& field, const Scope& scope, int depth) {
+        if (field.isEventList) return EventListValue(j, scope, depth);
+        if (field.kind == ValueKind::Ref) return ReferenceValue(j, scope);
+        if (field.kind == ValueKind::Record && field.structType)
+            return RecordValue(j, *field.structType(), scope, depth);
+        return PlainValue(j, depth);
+    }
+
+    Result<Value> RecordValue(const Json& j, const TypeDesc& type, const Scope& scope, int depth) {
+        if (!j.is_object()) return Error{"expects a " + type.Name() + " record {field: value}, got " + Short(j)};
+        ValueRecord out;
+        for (const auto& [key, item] : j.items()) {
+            const FieldDesc* field = type.FindField(key);
+            if (!field) return Error{"has no field " + Quoted(key) + " (" + type.Name() + ")"};
+            auto v = FieldValue(item, *field, scope, depth + 1);
+            if (!v) return Error{"field " + AboutField(key, v.ErrorMessage())};
+            out.emplace_back(key, std::move(v.Value()));
+        }
+        return Value(std::move(out));
+    }
+
+    // null, {"ref": ...} or {"template": ...}.
+    Result<Value> ReferenceValue(const Json& j, const Scope& scope) {
+        if (j.is_null()) return Value(ObjectId{});
+        if (j.is_object() && j.size() == 1 && j.contains("template")) {
+            const Json& path = j["template"];
+            if (!path.is_string()) return Error{"expects a template file path, got " + Short(path)};
+            auto root = LoadTemplate(path.get<std::string>());
+            if (!root) return Error{"refers to a template that cannot be loaded: " + root.ErrorMessage()};
+            return Value(root.Value()->Id());
+        }
+        if (j.is_object() && j.contains("ref")) {
+            auto target = ResolveObject(j, scope);
+            if (!target) return target.GetError();
+            return Value(target.Value()->Id());
+        }
+        return Error{"expects a reference ({\"ref\": ...}, {\"template\": ...} or null), got " + Short(j)};
+    }
+
+    // {"ref": "id/Child", "component": "Type"}: a scene object, or one of its components.
+    Result<Object*> ResolveObject(const Json& j, const Scope& scope) {
+        if (!j.is_object()) return Error{"expects a reference {\"ref\": ...}, got " + Short(j)};
+        for (const auto& [key, item] : j.items()) {
+            if (key != "ref" && key != "component") {
+                return Error{"a reference holds only \"ref\" and \"component\", not " + Quoted(key)};
+            }
+        }
+        const Json* ref = Member(j, "ref");
+        if (!ref || !ref->is_string() || ref->get_ref<const std::string&>().empty()) {
+            return Error{"expects a reference {\"ref\": \"id/Child\"}, got " + Short(j)};
+        }
+        const std::string& path = ref->get_ref<const std::string&>();
+        const size_t slash = path.find('/');
+        const std::string head = path.substr(0, slash);
+        SceneObject* base = nullptr;
+        if (auto it = scope.ids.find(head); it != scope.ids.end()) {
+            base = it->second;
+        } else {
+            for (const auto& [rootName, root] : scope.roots) {
+                if (rootName == head) {
+                    base = root;
+                    break;
+                }
+            }
+        }
+        if (!base) {
+            return Error{"refers to " + Quoted(path) + ", but " + Quoted(head) +
+                         " is neither an id nor a root object of this " + (scope.isTemplate ? "template" : "file")};
+        }
+        SceneObject* target = base;
+        if (slash != std::string::npos) {
+            const std::string rest = path.substr(slash + 1);
+            target = rest.empty() ? nullptr : base->FindChild(rest);
+            if (!target)
+                return Error{"refers to " + Quoted(path) + ", but " + Quoted(head) + " has no child " + Quoted(rest)};
+        }
+        const Json* component = Member(j, "component");
+        if (!component) return target;
+        if (!component->is_string()) return Error{"expects a component type name, got " + Short(*component)};
+        const TypeDesc* type = Registry::Find(component->get_ref<const std::string&>());
+        if (!type) return Error{"refers to unknown component type " + Short(*component)};
+        Component* found = target->GetByType(*type);
+        if (!found) return Error{"refers to " + Quoted(path) + ", which has no " + type->Name()};
+        return found;
+    }
+
+    // [{"target": {ref}, "component": "Type", "call": "Operation", "arg": value}, ...]
+    Result<Value> EventListValue(const Json& j, const Scope& scope, int depth) {
+        if (!j.is_array()) return Error{"expects an event list [{target, component, call, arg}], got " + Short(j)};
+        ValueList entries;
+        entries.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto entry = EventEntryValue(j[i], scope, depth + 1);
+            if (!entry) return Error{"[" + std::to_string(i) + "]: " + entry.ErrorMessage()};
+            entries.push_back(std::move(entry.Value()));
+        }
+        return Value(std::move(entries));
+    }
+
+    Result<Value> EventEntryValue(const Json& j, const Scope& scope, int depth) {
+        if (!j.is_object()) return Error{"expects {target, component, call, arg}, got " + Short(j)};
+        for (const auto& [key, item] : j.items()) {
+            if (key != "target" && key != "component" && key != "call" && key != "arg") {
+                return Error{Quoted(key) + " is not an event key (target, component, call, arg)"};
+            }
+        }
+        const Json* targetRef = Member(j, "target");
+        if (!targetRef) return Error{"has no \"target\""};
+        auto target = ResolveObject(*targetRef, scope);
+        if (!target) return Error{"\"target\" " + target.ErrorMessage()};
+        // The target is an object, or one component of it when the reference names one.
+        SceneObject* object = dynamic_cast<SceneObject*>(target.Value());
+        auto* targetComponent = dynamic_cast<Component*>(target.Value());
+        std::string typeName;
+        if (targetComponent) {
+            object = &targetComponent->Owner();
+            typeName = targetComponent->Type().Name();
+        }
+        if (const Json* component = Member(j, "component")) {
+            if (!component->is_string()) return Error{"\"component\" expects a type name, got " + Short(*component)};
+            typeName = component->get<std::string>();
+        }
+        const bool onObject = typeName.empty() || typeName == TypeDescOf<SceneObject>().Name();
+        const TypeDesc* type = onObject ? &TypeDescOf<SceneObject>() : Registry::Find(typeName);
+        if (!type) return Error{"unknown component type " + Quoted(typeName)};
+        const bool targetFits = targetComponent && targetComponent->Type().IsA(*type);
+        if (!onObject && !targetFits && !object->GetByType(*type)) {
+            return Error{"the target " + Quoted(object->Name()) + " has no " + typeName};
+        }
+        const Json* call = Member(j, "call");
+        if (!call || !call->is_string()) return Error{"needs a \"call\": the name of an operation"};
+        const std::string& callName = call->get_ref<const std::string&>();
+        const MethodDesc* method = type->FindMethod(callName);
+        if (!method) return Error{Quoted(callName) + " is not an operation of " + type->Name()};
+
+        Value arg;
+        const Json* argJson = Member(j, "arg");
+        if (argJson && !argJson->is_null()) {
+            auto v = ArgumentValue(*argJson, scope, depth + 1);
+            if (!v) return Error{"\"arg\" " + v.ErrorMessage()};
+            arg = std::move(v.Value());
+        }
+        const std::string operation = type->Name() + "." + callName;
+        const size_t given = arg.IsNone() ? 0 : 1;
+        if (method->params.size() != given) {
+            return Error{operation + " takes " + std::to_string(method->params.size()) +
+                         " argument(s), the entry gives " + std::to_string(given)};
+        }
+        if (given == 1 && !Fits(arg, method->params[0])) {
+            return Error{operation + " takes " + ValueKindName(method->params[0]) + ", got " + arg.Describe()};
+        }
+        return Value(ValueRecord{{"target", Value(target.Value()->Id())},
+                                 {"component", Value(typeName)},
+                                 {"call", Value(callName)},
+                                 {"arg", std::move(arg)}});
+    }
+
+    Result<Value> ArgumentValue(const Json& j, const Scope& scope, int depth) {
+        if (j.is_object() && (j.contains("ref") || j.contains("template"))) return ReferenceValue(j, scope);
+        return PlainValue(j, depth);
+    }
+
+    std::vector<detail::BuiltComponent>* built;
+    std::map<std::string, std::unique_ptr<FileDoc>, std::less<>> docs;
+    std::deque<Scope> scopes;
+    std::deque<std::string> instanceNotes;
+    std::vector<std::string> instancesInProgress;
+    std::vector<SceneObject*> createdRoots;
+    std::vector<PendingParent> parents;
+    std::vector<PendingField> fields;
+    bool layersRead = false;
+    std::unordered_map<std::string, int> layers;
+};
+
+class ContentSceneSource final : public EngineAccess::SceneSource {
+public:
+    int SceneCount() const override { return static_cast<int>(List().size()); }
+
+    std::string SceneName(int index) const override {
+        const auto& paths = List();
+        if (index < 0 || index >= static_cast<int>(paths.size())) return {};
+        auto known = names.find(index);
+        if (known != names.end()) return known->second;
+        std::string name = Stem(paths[index]);
+        if (auto doc = ParseFile(paths[index]); doc && doc.Value()->json.is_object()) {
+            const Json* n = Member(doc.Value()->json, "name");
+            if (n && n->is_string()) name = n->get<std::string>();
+        }
+        names[index] = name;
+        return name;
+    }
+
+    Result<std::vector<SceneObject*>> Build(int index) override {
+        const auto& paths = List();
+        if (problem) return *problem;
+        if (index < 0 || index >= static_cast<int>(paths.size())) {
+            return Error{"build index " + std::to_string(index) + " is not in " + Content::Label("build.json") +
+                         " (it lists " + std::to_string(paths.size()) + " scenes)"};
+        }
+        SceneInfo info;
+        Builder builder(nullptr);
+        auto roots = builder.Scene(paths[index], &info);
+        if (!roots) return roots.GetError();
+        names[index] = info.name;
+        if (SceneFilesState* state = State()) state->renderSettings[index] = std::move(info.render);
+        return roots;
+    }
+
+private:
+    // build.json, read once per content folder.
+    const std::vector<std::string>& List() const {
+        if (readFrom && *readFrom == Content::Root()) return paths;
+        readFrom = Content::Root();
+        names.clear();
+        problem.reset();
+        auto list = SceneFiles::BuildList();
+        if (list) {
+            paths = std::move(list.Value());
+        } else {
+            paths.clear();
+            problem = list.GetError();
+            Log::Error(list.ErrorMessage());
+        }
+        return paths;
+    }
+
+    mutable std::optional<std::string> readFrom;
+    mutable std::vector<std::string> paths;
+    mutable std::optional<Error> problem;
+    mutable std::map<int, std::string> names;
+};
+
+}  // namespace
+
+std::unique_ptr<EngineAccess::SceneSource> MakeContentSceneSource() { return std::make_unique<ContentSceneSource>(); }
+
+Result<std::vector<SceneObject*>> BuildSceneFile(std::string_view contentPath) {
+    Builder builder(nullptr);
+    return builder.Scene(contentPath, nullptr);
+}
+
+Result<SceneObject*> LoadTemplate(std::string_view contentPath) {
+    auto checked = Content::Check(contentPath);
+    if (!checked) return checked.GetError();
+    const std::string& path = checked.Value();
+    SceneFilesState* state = State();
+    if (!state) return Error{Content::Label(path) + ": a template needs a running engine"};
+    if (auto it = state->templates.find(path); it != state->templates.end()) {
+        if (SceneObject* root = it->second.Get()) return root;
+    }
+    auto& inProgress = TemplatesInProgress();
+    if (std::find(inProgress.begin(), inProgress.end(), path) != inProgress.end()) {
+        return Error{Content::Label(path) + ": needs itself to be built (a template refers to itself)"};
+    }
+    inProgress.push_back(path);
+    Builder builder(nullptr);
+    auto root = builder.Template(path);
+    inProgress.pop_back();
+    if (!root) return root.GetError();
+    EngineAccess::MakeTemplate(*root.Value());
+    state->templates[path] = Ref<SceneObject>(root.Value());
+    return root.Value();
+}
+
+namespace SceneFiles {
+
+Result<std::vector<std::string>> BuildList() {
+    auto doc = ParseFile("build.json");
+    if (!doc) return doc.GetError();
+    const FileDoc& file = *doc.Value();
+    const Json* scenes = file.json.is_object() ? Member(file.json, "scenes") : nullptr;
+    if (!scenes || !scenes->is_array()) return Fail(file, "", "expects {\"scenes\": [\"scenes/start.json\", ...]}");
+    for (const auto& [key, item] : file.json.items()) {
+        if (key != "scenes") return Fail(file, "/" + PointerPart(key), "is not a build key (scenes)");
+    }
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < scenes->size(); ++i) {
+        const Json& entry = (*scenes)[i];
+        if (!entry.is_string())
+            return Fail(file, "/scenes" + Index(i), "expects a scene file path, got " + Short(entry));
+        auto checked = Content::Check(entry.get<std::string>());
+        if (!checked) return Fail(file, "/scenes" + Index(i), checked.ErrorMessage());
+        paths.push_back(std::move(checked.Value()));
+    }
+    return paths;
+}
+
+Value RenderSettingsOf(int buildIndex) {
+    SceneFilesState* state = State();
+    if (!state) return {};
+    auto it = state->renderSettings.find(buildIndex);
+    return it == state->renderSettings.end() ? Value() : it->second;
+}
+
+}  // namespace SceneFiles
+
+namespace detail {
+
+Result<std::vector<SceneObject*>> BuildContentFile(std::string_view contentPath, bool asTemplate,
+                                                   std::vector<BuiltComponent>& built) {
+    Builder builder(&built);
+    if (!asTemplate) return builder.Scene(contentPath, nullptr);
+    auto root = builder.Template(contentPath);
+    if (!root) return root.GetError();
+    return std::vector<SceneObject*>{root.Value()};
+}
+
+std::vector<std::string> LoadedTemplatePaths() {
+    std::vector<std::string> paths;
+    if (SceneFilesState* state = State()) {
+        for (const auto& [path, root] : state->templates) {
+            if (root) paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+}  // namespace detail
+}  // namespace hg

@@ -1,0 +1,74 @@
+#include "platform/assets/ContentChecks.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "AssetsTestSupport.h"
+
+namespace assets_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// The rule of the kind game modules add: a patrolling guard needs somewhere to go.
+const ContentTypeCheckRegistrar kPatrolCheck("Guard", [](const Component& c, std::vector<std::string>& problems) {
+    const auto& guard = static_cast<const Guard&>(c);
+    if (guard.title == "patrol" && guard.patrol.points.size() < 2) {
+        problems.push_back("\"patrol\" has " + std::to_string(guard.patrol.points.size()) + " points, needs 2");
+    }
+});
+
+const ContentCheckRegistrar kNotesCheck("notes", [](std::vector<std::string>& problems) {
+    if (Content::Exists("notes/flagged.json")) problems.push_back("content/notes/flagged.json: flagged");
+});
+
+TEST(ContentValidator, ReportsEveryBrokenFileAndWhatTheChecksFind) {
+    TempContent content;
+    content.Write("build.json", R"({"scenes": ["scenes/good.json", "scenes/bad.json", "scenes/missing.json"]})");
+    content.Write("scenes/good.json", R"({"objects": [
+        {"name": "Walker", "components": [{"type": "Guard", "title": "patrol"}]},
+        {"template": "templates/patroller.json"}]})");
+    content.Write("scenes/bad.json", R"({"objects": [{"components": [{"type": "Gaurd"}]}]})");
+    content.Write("templates/patroller.json", R"({"name": "P", "components": [{"type": "Guard", "title": "patrol",
+        "patrol": {"points": [[0, 0, 0]]}}]})");
+    content.Write("templates/broken.json", R"({"name": "B", "components": [{"type": "Lamp", "on": true}]})");
+    content.Write("notes/flagged.json", "{}");
+    SceneTestContext s(content.Options());
+    const int before = LiveObjects();
+
+    std::vector<std::string> problems;
+    auto result = ValidateContent(problems);
+    ASSERT_FALSE(result.Ok());
+    EXPECT_EQ(result.ErrorMessage(), "7 problems in the content");
+    EXPECT_THAT(
+        problems,
+        ElementsAre("content/scenes/good.json: /objects/0/components/0: Guard: \"patrol\" has 0 points, needs 2",
+                    "content/templates/patroller.json: /components/0: Guard: \"patrol\" has 1 points, needs 2 "
+                    "(in the instance at content/scenes/good.json: /objects/1)",
+                    HasSubstr("content/scenes/bad.json: /objects/0/components/0: unknown component type"),
+                    "content/scenes/missing.json: not found",
+                    HasSubstr("content/templates/broken.json: /components/0: \"on\" expects an int, got true"),
+                    "content/templates/patroller.json: /components/0: Guard: \"patrol\" has 1 points, needs 2",
+                    "content/notes/flagged.json: flagged"));
+    EXPECT_EQ(LiveObjects(), before);
+}
+
+TEST(ContentValidator, CleanContentPasses) {
+    TempContent content;
+    content.Write("build.json", R"({"scenes": ["scenes/good.json"]})");
+    content.Write("scenes/good.json", R"({"objects": [{"template": "templates/lamp.json", "name": "L"}]})");
+    content.Write("templates/lamp.json", R"({"name": "Lamp", "components": [{"type": "Lamp", "on": 1}]})");
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ValidateContent(problems).Ok());  // no engine to build into
+    problems.clear();
+
+    SceneTestContext s(content.Options());
+    auto result = ValidateContent(problems);
+    EXPECT_TRUE(result.Ok()) << result.ErrorMessage();
+    EXPECT_THAT(problems, IsEmpty());
+}
+
+}  // namespace
+}  // namespace assets_test
