@@ -89,13 +89,13 @@ bool Behaviour::IsCallPending(std::string_view name) const {
 void Behaviour::SendToObject(SceneObject& target, std::string_view name, Value a, Value b) {
     Value args[2] = {std::move(a), std::move(b)};
     size_t count = args[1].IsNone() ? (args[0].IsNone() ? 0 : 1) : 2;
-    for (Component* c : target.AllComponents()) {
-        if (!dynamic_cast<Behaviour*>(c)) continue;
-        const MethodDesc* method = c->Type().FindMethod(name);
-        if (!method) continue;
-        auto r = method->invoke(*c, std::span<const Value>(args, count));
-        if (!r) Log::Error(c->Type().Name() + "." + method->name + ": " + r.ErrorMessage());
-    }
+    target.ForEachComponent([&](Component& c) {
+        if (!dynamic_cast<Behaviour*>(&c)) return;
+        const MethodDesc* method = c.Type().FindMethod(name);
+        if (!method) return;
+        auto r = method->invoke(c, std::span<const Value>(args, count));
+        if (!r) Log::Error(c.Type().Name() + "." + method->name + ": " + r.ErrorMessage());
+    });
 }
 
 void Internal::RunTimedCalls() {

@@ -118,6 +118,14 @@ public:
     // The first component whose type is `type` or derives from it.
     Component* GetByType(const TypeDesc& type) const;
     std::vector<Component*> AllComponents() const;
+    // Calls fn(Component&) for each component present when the walk began.
+    template <class F>
+    void ForEachComponent(F fn) const {
+        const size_t count = components.size();
+        for (size_t i = 0; i < count && i < components.size(); ++i) {
+            if (!components[i]->pendingRemoval) fn(*components[i]);
+        }
+    }
     // Removes one component at the end of the frame (never the Transform).
     void Remove(Component& component);
 

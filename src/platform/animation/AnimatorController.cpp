@@ -1,0 +1,571 @@
+#include "platform/animation/AnimatorController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <set>
+
+#include "platform/animation/ControllerData.h"
+#include "platform/assets/Content.h"
+#include "platform/core/Log.h"
+
+namespace hg {
+
+uint32_t AnimatorStateInfo::Hash(std::string_view stateName) {
+    uint32_t h = 2166136261u;
+    for (char c : stateName) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+namespace StateBehaviours {
+namespace {
+std::map<const TypeDesc*, Maker>& Makers() {
+    static std::map<const TypeDesc*, Maker> makers;
+    return makers;
+}
+}  // namespace
+
+void Add(const TypeDesc& type, Maker maker) { Makers()[&type] = maker; }
+
+const Maker* Find(const TypeDesc& type) {
+    auto it = Makers().find(&type);
+    return it == Makers().end() ? nullptr : &it->second;
+}
+}  // namespace StateBehaviours
+
+namespace anim {
+
+const char* ParamKindName(ParamKind kind) {
+    switch (kind) {
+        case ParamKind::Bool: return "bool";
+        case ParamKind::Int: return "int";
+        case ParamKind::Float: return "float";
+        case ParamKind::Trigger: return "trigger";
+    }
+    return "?";
+}
+
+int LayerDef::FindState(std::string_view stateName) const {
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (states[i].name == stateName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ControllerData::FindParameter(std::string_view name) const {
+    auto it = std::lower_bound(parametersByName.begin(), parametersByName.end(), name,
+                               [this](int index, std::string_view n) { return parameters[index].name < n; });
+    if (it == parametersByName.end() || parameters[*it].name != name) return -1;
+    return *it;
+}
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::string_view kAnyState = "Any State";
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+Result<Value> ValueFromJson(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return Value();
+        case json::value_t::boolean: return Value(j.get<bool>());
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: {
+            if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                                       : (j.get<int64_t>() > INT_MAX || j.get<int64_t>() < INT_MIN)) {
+                return Error{"the number " + j.dump() + " is out of range"};
+            }
+            return Value(static_cast<int>(j.get<int64_t>()));
+        }
+        case json::value_t::number_float: return Value(j.get<double>());
+        case json::value_t::string: return Value(j.get<std::string>());
+        case json::value_t::array: {
+            ValueList items;
+            for (const json& e : j) {
+                auto v = ValueFromJson(e);
+                if (!v) return v.GetError();
+                items.push_back(std::move(v.Value()));
+            }
+            return Value(std::move(items));
+        }
+        case json::value_t::object: {
+            ValueRecord fields;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                auto v = ValueFromJson(it.value());
+                if (!v) return v.GetError();
+                fields.emplace_back(it.key(), std::move(v.Value()));
+            }
+            return Value(std::move(fields));
+        }
+        default: return Error{"unsupported value " + j.dump()};
+    }
+}
+
+// Reads one controller file, collecting every problem with its JSON place.
+class Reader {
+public:
+    explicit Reader(std::string path) : path(std::move(path)) {}
+
+    std::shared_ptr<ControllerData> Read(const std::string& text) {
+        json root;
+        try {
+            root = json::parse(text);
+        } catch (const json::parse_error& e) {
+            errors.push_back(path + ": not valid JSON: " + e.what());
+            return nullptr;
+        }
+        auto data = std::make_shared<ControllerData>();
+        data->path = path;
+        if (!Keys(root, "", {"parameters", "layers"})) return nullptr;
+        ReadParameters(root, *data);
+        const json* layers = Array(root, "layers", "", true);
+        if (layers && layers->empty()) Fail("/layers", "a controller needs at least one layer");
+        if (layers) {
+            for (size_t i = 0; i < layers->size(); ++i) {
+                ReadLayer((*layers)[i], "/layers/" + std::to_string(i), *data);
+            }
+        }
+        if (!errors.empty()) return nullptr;
+        int first = 0;
+        for (LayerDef& layer : data->layers) {
+            layer.firstState = first;
+            first += static_cast<int>(layer.states.size());
+        }
+        data->stateCount = first;
+        return data;
+    }
+
+    const std::string path;
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+
+private:
+    void Fail(const std::string& where, const std::string& what) {
+        errors.push_back(path + ": " + (where.empty() ? "/" : where) + ": " + what);
+    }
+
+    bool Keys(const json& object, const std::string& where, std::initializer_list<std::string_view> allowed) {
+        if (!object.is_object()) {
+            Fail(where, "expects an object, got " + object.dump());
+            return false;
+        }
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) {
+                Fail(where, "unknown key " + Quoted(it.key()));
+            }
+        }
+        return true;
+    }
+
+    const json* Member(const json& object, const char* key) {
+        auto it = object.find(key);
+        return it == object.end() ? nullptr : &*it;
+    }
+
+    const json* Array(const json& object, const char* key, const std::string& where, bool required) {
+        const json* a = Member(object, key);
+        if (!a) {
+            if (required) Fail(where, "missing " + Quoted(key));
+            return nullptr;
+        }
+        if (!a->is_array()) {
+            Fail(where + "/" + key, "expects an array");
+            return nullptr;
+        }
+        return a;
+    }
+
+    std::string String(const json& object, const char* key, const std::string& where) {
+        const json* s = Member(object, key);
+        if (!s) {
+            Fail(where, "missing " + Quoted(key));
+            return {};
+        }
+        if (!s->is_string() || s->get<std::string>().empty()) {
+            Fail(where + "/" + key, "expects a name, got " + s->dump());
+            return {};
+        }
+        return s->get<std::string>();
+    }
+
+    float Number(const json& object, const char* key, const std::string& where, float fallback, float min,
+                 float max = INFINITY) {
+        const json* n = Member(object, key);
+        if (!n) return fallback;
+        if (!n->is_number()) {
+            Fail(where + "/" + key, "expects a number, got " + n->dump());
+            return fallback;
+        }
+        float v = n->get<float>();
+        if (!(v >= min && v <= max)) {
+            std::string range = std::isinf(max) ? "at least " + Number(min) : Number(min) + " to " + Number(max);
+            Fail(where + "/" + key, "expects " + range + ", got " + n->dump());
+            return fallback;
+        }
+        return v;
+    }
+
+    static std::string Number(float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    }
+
+    bool Bool(const json& object, const char* key, const std::string& where, bool fallback) {
+        const json* b = Member(object, key);
+        if (!b) return fallback;
+        if (!b->is_boolean()) {
+            Fail(where + "/" + key, "expects true or false, got " + b->dump());
+            return fallback;
+        }
+        return b->get<bool>();
+    }
+
+    void ReadParameters(const json& root, ControllerData& data) {
+        const json* params = Array(root, "parameters", "", false);
+        if (!params) return;
+        std::set<std::string, std::less<>> names;
+        for (size_t i = 0; i < params->size(); ++i) {
+            const json& p = (*params)[i];
+            std::string where = "/parameters/" + std::to_string(i);
+            if (!Keys(p, where, {"name", "type", "default"})) continue;
+            ParamDef def;
+            def.name = String(p, "name", where);
+            if (!def.name.empty() && !names.insert(def.name).second) {
+                Fail(where + "/name", "a second parameter named " + Quoted(def.name));
+            }
+            std::string type = String(p, "type", where);
+            const json* initial = Member(p, "default");
+            if (type == "bool") {
+                def.kind = ParamKind::Bool;
+                def.defaultBool = Bool(p, "default", where, false);
+            } else if (type == "int") {
+                def.kind = ParamKind::Int;
+                if (initial && !initial->is_number_integer()) {
+                    Fail(where + "/default", "expects an integer, got " + initial->dump());
+                } else if (initial) {
+                    def.defaultInt = initial->get<int>();
+                }
+            } else if (type == "float") {
+                def.kind = ParamKind::Float;
+                def.defaultFloat = Number(p, "default", where, 0, -INFINITY);
+            } else if (type == "trigger") {
+                def.kind = ParamKind::Trigger;
+                if (initial) Fail(where + "/default", "a trigger starts unset and takes no default");
+            } else if (!type.empty()) {
+                Fail(where + "/type", "expects bool, int, float or trigger, got " + Quoted(type));
+            }
+            data.parameters.push_back(std::move(def));
+        }
+        for (size_t i = 0; i < data.parameters.size(); ++i) data.parametersByName.push_back(static_cast<int>(i));
+        std::sort(data.parametersByName.begin(), data.parametersByName.end(),
+                  [&](int a, int b) { return data.parameters[a].name < data.parameters[b].name; });
+    }
+
+    void ReadLayer(const json& l, const std::string& where, ControllerData& data) {
+        LayerDef layer;
+        if (!Keys(l, where, {"name", "weight", "defaultState", "states", "transitions"})) return;
+        layer.name = String(l, "name", where);
+        for (const LayerDef& other : data.layers) {
+            if (!layer.name.empty() && other.name == layer.name) {
+                Fail(where + "/name", "a second layer named " + Quoted(layer.name));
+            }
+        }
+        layer.weight = Number(l, "weight", where, 1, 0, 1);
+        const json* states = Array(l, "states", where, true);
+        if (states && states->empty()) Fail(where + "/states", "a layer needs at least one state");
+        if (states) {
+            for (size_t i = 0; i < states->size(); ++i) {
+                ReadState((*states)[i], where + "/states/" + std::to_string(i), data, layer);
+            }
+        }
+        if (Member(l, "defaultState")) {
+            std::string name = String(l, "defaultState", where);
+            int index = layer.FindState(name);
+            if (index < 0 && !name.empty()) Fail(where + "/defaultState", "unknown state " + Quoted(name));
+            layer.defaultState = std::max(index, 0);
+        }
+        if (const json* transitions = Array(l, "transitions", where, false)) {
+            for (size_t i = 0; i < transitions->size(); ++i) {
+                ReadTransition((*transitions)[i], where + "/transitions/" + std::to_string(i), data, layer);
+            }
+        }
+        data.layers.push_back(std::move(layer));
+    }
+
+    void ReadState(const json& s, const std::string& where, const ControllerData& data, LayerDef& layer) {
+        if (!Keys(s, where, {"name", "length", "loop", "speed", "speedParameter", "events", "behaviours"})) return;
+        StateDef state;
+        state.name = String(s, "name", where);
+        if (state.name == kAnyState) Fail(where + "/name", Quoted(kAnyState) + " is reserved for transitions");
+        if (!state.name.empty() && layer.FindState(state.name) >= 0) {
+            Fail(where + "/name", "a second state named " + Quoted(state.name) + " in this layer");
+        }
+        state.hash = AnimatorStateInfo::Hash(state.name);
+        state.length = Number(s, "length", where, 1, 1e-4f);
+        state.loop = Bool(s, "loop", where, false);
+        state.speed = Number(s, "speed", where, 1, 0);
+        if (Member(s, "speedParameter")) {
+            std::string name = String(s, "speedParameter", where);
+            state.speedParameter = data.FindParameter(name);
+            if (state.speedParameter < 0 && !name.empty()) {
+                Fail(where + "/speedParameter", "unknown parameter " + Quoted(name));
+            } else if (state.speedParameter >= 0 && data.parameters[state.speedParameter].kind != ParamKind::Float) {
+                Fail(where + "/speedParameter", Quoted(name) + " is not a float parameter");
+                state.speedParameter = -1;
+            }
+        }
+        if (const json* events = Array(s, "events", where, false)) {
+            for (size_t i = 0; i < events->size(); ++i) {
+                const json& e = (*events)[i];
+                std::string at = where + "/events/" + std::to_string(i);
+                if (!Keys(e, at, {"time", "call", "arg"})) continue;
+                EventDef event;
+                if (!Member(e, "time")) Fail(at, "missing \"time\"");
+                event.time = Number(e, "time", at, 0, 0, 1);
+                event.call = String(e, "call", at);
+                if (const json* arg = Member(e, "arg")) {
+                    if (arg->is_boolean() || arg->is_number() || arg->is_string()) {
+                        event.arg = ValueFromJson(*arg).Value();
+                    } else {
+                        Fail(at + "/arg", "expects a bool, a number or a string, got " + arg->dump());
+                    }
+                }
+                if (!event.call.empty() && !AnyTypeAnswers(event.call)) {
+                    warnings.push_back(path + ": " + at + "/call: no registered type has an operation " +
+                                       Quoted(event.call));
+                }
+                state.events.push_back(std::move(event));
+            }
+            std::stable_sort(state.events.begin(), state.events.end(),
+                             [](const EventDef& a, const EventDef& b) { return a.time < b.time; });
+        }
+        if (const json* behaviours = Array(s, "behaviours", where, false)) {
+            for (size_t i = 0; i < behaviours->size(); ++i) {
+                ReadBehaviour((*behaviours)[i], where + "/behaviours/" + std::to_string(i), state);
+            }
+        }
+        layer.states.push_back(std::move(state));
+    }
+
+    static bool AnyTypeAnswers(std::string_view call) {
+        for (const TypeDesc* type : Registry::All()) {
+            for (const MethodDesc& m : type->OwnMethods()) {
+                if (m.name == call) return true;
+            }
+        }
+        return false;
+    }
+
+    void ReadBehaviour(const json& b, const std::string& where, StateDef& state) {
+        if (!b.is_object()) {
+            Fail(where, "expects an object, got " + b.dump());
+            return;
+        }
+        BehaviourDef def;
+        std::string typeName = String(b, "type", where);
+        if (typeName.empty()) return;
+        def.type = Registry::Find(typeName);
+        def.maker = def.type ? StateBehaviours::Find(*def.type) : nullptr;
+        if (!def.maker) {
+            Fail(where + "/type", def.type ? Quoted(typeName) + " is not a state behaviour type"
+                                           : "unknown state behaviour type " + Quoted(typeName));
+            return;
+        }
+        // Each value is tried on a scratch instance, so a bad value is reported here
+        // and never when an animator starts.
+        std::unique_ptr<StateBehaviour> scratch = def.maker->make();
+        for (auto it = b.begin(); it != b.end(); ++it) {
+            if (it.key() == "type") continue;
+            std::string at = where + "/" + it.key();
+            const FieldDesc* field = def.type->FindField(it.key());
+            if (!field) {
+                Fail(at, typeName + " has no field " + Quoted(it.key()));
+                continue;
+            }
+            auto value = ValueFromJson(it.value());
+            if (!value) {
+                Fail(at, value.ErrorMessage());
+                continue;
+            }
+            auto set = field->set(def.maker->fieldsOf(scratch.get()), value.Value());
+            if (!set) {
+                Fail(at, set.ErrorMessage());
+                continue;
+            }
+            def.fields.emplace_back(field, std::move(value.Value()));
+        }
+        state.behaviours.push_back(std::move(def));
+    }
+
+    void ReadTransition(const json& t, const std::string& where, const ControllerData& data, LayerDef& layer) {
+        if (!Keys(t, where, {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"})) {
+            return;
+        }
+        TransitionDef def;
+        std::string from = String(t, "from", where);
+        std::string to = String(t, "to", where);
+        int fromState = -1;
+        if (!from.empty() && from != kAnyState) {
+            fromState = layer.FindState(from);
+            if (fromState < 0) Fail(where + "/from", "unknown state " + Quoted(from));
+        }
+        def.to = layer.FindState(to);
+        if (def.to < 0 && !to.empty()) Fail(where + "/to", "unknown state " + Quoted(to));
+        def.hasExitTime = Member(t, "exitTime") != nullptr;
+        def.exitTime = Number(t, "exitTime", where, 0, 0);
+        def.duration = Number(t, "duration", where, 0, 0);
+        def.offset = Number(t, "offset", where, 0, 0);
+        def.toSelf = Bool(t, "canTransitionToSelf", where, false);
+        if (Member(t, "canTransitionToSelf") && from != kAnyState) {
+            Fail(where + "/canTransitionToSelf", "only transitions from \"Any State\" take it");
+        }
+        const json* conditions = Array(t, "conditions", where, false);
+        if (conditions) {
+            for (size_t i = 0; i < conditions->size(); ++i) {
+                ReadCondition((*conditions)[i], where + "/conditions/" + std::to_string(i), data, def);
+            }
+        }
+        if ((!conditions || conditions->empty()) && !def.hasExitTime) {
+            Fail(where, "a transition needs a condition or an exitTime");
+        }
+        if (from == kAnyState) {
+            layer.anyState.push_back(std::move(def));
+        } else if (fromState >= 0) {
+            layer.states[fromState].transitions.push_back(std::move(def));
+        }
+    }
+
+    void ReadCondition(const json& c, const std::string& where, const ControllerData& data, TransitionDef& def) {
+        if (!Keys(c, where, {"parameter", "test", "value"})) return;
+        std::string name = String(c, "parameter", where);
+        if (name.empty()) return;
+        int index = data.FindParameter(name);
+        if (index < 0) {
+            Fail(where + "/parameter", "unknown parameter " + Quoted(name));
+            return;
+        }
+        const ParamKind kind = data.parameters[index].kind;
+        ConditionDef condition;
+        condition.parameter = index;
+        condition.kind = kind;
+        std::string test;
+        if (Member(c, "test")) {
+            test = String(c, "test", where);
+        } else if (kind == ParamKind::Bool) {
+            test = "true";
+        } else if (kind == ParamKind::Trigger) {
+            test = "set";
+        } else {
+            Fail(where, "an " + std::string(ParamKindName(kind)) + " condition needs a \"test\"");
+            return;
+        }
+        static const std::pair<std::string_view, Test> kTests[] = {
+            {"true", Test::True},       {"false", Test::False},         {"greater", Test::Greater},
+            {"less", Test::Less},       {"equals", Test::Equals},       {"notEquals", Test::NotEquals},
+            {"set", Test::Set}};
+        auto found = std::find_if(std::begin(kTests), std::end(kTests), [&](const auto& p) { return p.first == test; });
+        if (found == std::end(kTests)) {
+            if (!test.empty()) Fail(where + "/test", "unknown test " + Quoted(test));
+            return;
+        }
+        condition.test = found->second;
+        const bool numeric = kind == ParamKind::Int || kind == ParamKind::Float;
+        const bool fits = kind == ParamKind::Bool      ? (condition.test == Test::True || condition.test == Test::False)
+                          : kind == ParamKind::Trigger ? condition.test == Test::Set
+                                                       : (condition.test != Test::True && condition.test != Test::False &&
+                                                          condition.test != Test::Set);
+        if (!fits) {
+            Fail(where + "/test", "test " + Quoted(test) + " does not apply to the " + ParamKindName(kind) +
+                                      " parameter " + Quoted(name));
+            return;
+        }
+        const json* value = Member(c, "value");
+        if (numeric) {
+            if (!value || !value->is_number()) {
+                Fail(where + "/value", "expects a number to compare " + Quoted(name) + " with");
+                return;
+            }
+            if (kind == ParamKind::Int && !value->is_number_integer()) {
+                Fail(where + "/value", Quoted(name) + " is an int parameter; expects an integer, got " + value->dump());
+                return;
+            }
+            condition.value = value->get<float>();
+        } else if (value) {
+            Fail(where + "/value", "a " + std::string(ParamKindName(kind)) + " condition takes no value");
+        }
+        def.conditions.push_back(condition);
+    }
+};
+
+struct CacheEntry {
+    std::shared_ptr<const ControllerData> data;
+    std::string error;
+};
+
+std::map<std::string, CacheEntry, std::less<>>& Cache() {
+    static std::map<std::string, CacheEntry, std::less<>> cache;
+    return cache;
+}
+
+// Reads and checks one file; `data` is set only when there were no errors.
+struct ReadOutcome {
+    std::shared_ptr<ControllerData> data;
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+};
+
+ReadOutcome ReadFile(std::string_view contentPath) {
+    ReadOutcome out;
+    auto text = Content::ReadText(contentPath);
+    if (!text) {
+        out.errors.push_back(text.ErrorMessage());
+        return out;
+    }
+    Reader reader{"content/" + std::string(contentPath)};
+    out.data = reader.Read(text.Value());
+    out.errors = std::move(reader.errors);
+    out.warnings = std::move(reader.warnings);
+    return out;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const ControllerData>> LoadController(std::string_view contentPath) {
+    // Keyed by the content folder too: tools and tests may switch it.
+    std::string key = Content::Root() + "\n" + std::string(contentPath);
+    auto& cache = Cache();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        ReadOutcome read = ReadFile(contentPath);
+        CacheEntry entry;
+        if (read.data) {
+            entry.data = std::move(read.data);
+        } else {
+            for (const std::string& e : read.errors) Log::Error(e);
+            entry.error = read.errors.front();
+        }
+        it = cache.emplace(std::move(key), std::move(entry)).first;
+    }
+    if (!it->second.data) return Error{it->second.error};
+    return it->second.data;
+}
+
+}  // namespace anim
+
+ControllerReport ValidateController(std::string_view contentPath) {
+    anim::ReadOutcome read = anim::ReadFile(contentPath);
+    return ControllerReport{std::move(read.errors), std::move(read.warnings)};
+}
+
+}  // namespace hg

@@ -1,0 +1,98 @@
+#pragma once
+// A loaded animator controller, as the animation module reads it. Private to
+// src/platform/animation; the file format is documented in AnimatorController.h.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/animation/StateBehaviour.h"
+#include "platform/core/Result.h"
+#include "platform/core/Value.h"
+
+namespace hg::anim {
+
+enum class ParamKind : uint8_t { Bool, Int, Float, Trigger };
+
+const char* ParamKindName(ParamKind kind);
+
+struct ParamDef {
+    std::string name;
+    ParamKind kind = ParamKind::Bool;
+    bool defaultBool = false;
+    int defaultInt = 0;
+    float defaultFloat = 0;
+};
+
+enum class Test : uint8_t { True, False, Greater, Less, Equals, NotEquals, Set };
+
+struct ConditionDef {
+    int parameter = 0;
+    ParamKind kind = ParamKind::Bool;  // of the parameter
+    Test test = Test::True;
+    float value = 0;
+};
+
+struct TransitionDef {
+    int to = 0;
+    std::vector<ConditionDef> conditions;
+    bool hasExitTime = false;
+    float exitTime = 0;
+    float duration = 0;  // fraction of the source state's length
+    float offset = 0;
+    bool toSelf = false;
+};
+
+struct EventDef {
+    float time = 0;
+    std::string call;
+    Value arg;
+};
+
+struct BehaviourDef {
+    const TypeDesc* type = nullptr;
+    const StateBehaviours::Maker* maker = nullptr;
+    std::vector<std::pair<const FieldDesc*, Value>> fields;
+};
+
+struct StateDef {
+    std::string name;
+    uint32_t hash = 0;
+    float length = 1;
+    bool loop = false;
+    float speed = 1;
+    int speedParameter = -1;
+    std::vector<EventDef> events;  // by time
+    std::vector<BehaviourDef> behaviours;
+    std::vector<TransitionDef> transitions;
+};
+
+struct LayerDef {
+    std::string name;
+    float weight = 1;
+    int defaultState = 0;
+    int firstState = 0;  // index of this layer's first state among all the controller's states
+    std::vector<StateDef> states;
+    std::vector<TransitionDef> anyState;
+
+    int FindState(std::string_view stateName) const;
+};
+
+struct ControllerData {
+    std::string path;
+    std::vector<ParamDef> parameters;
+    std::vector<int> parametersByName;  // indices into `parameters`, sorted by name
+    std::vector<LayerDef> layers;
+    int stateCount = 0;  // over all layers
+
+    int FindParameter(std::string_view name) const;  // -1 when absent
+};
+
+// The controller at a content path, read once and kept for the run. A broken file
+// logs its errors once and gives the same error on every later call.
+Result<std::shared_ptr<const ControllerData>> LoadController(std::string_view contentPath);
+
+}  // namespace hg::anim

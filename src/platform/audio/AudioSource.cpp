@@ -1,0 +1,94 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace hg {
+
+namespace {
+float Clamped(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
+}  // namespace
+
+void AudioSource::Play() {
+    AudioSystem* system = AudioSystem::Current();
+    if (!system || !IsLive()) return;
+    if (ownPlaying) system->Stop(own.device);
+    ownPlaying = false;
+    if (clip.Empty() || !(clip.Length() > 0)) {
+        if (oneShots.empty()) system->NotPlaying(*this);
+        return;
+    }
+    heardVolume = Clamped(volume);
+    own = Voice{clip, 0, 1, loop, system->Start(clip, heardVolume, loop)};
+    ownPlaying = true;
+    Listed();
+}
+
+void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+    AudioSystem* system = AudioSystem::Current();
+    if (!system || !IsLive() || oneShot.Empty() || !(oneShot.Length() > 0)) return;
+    const float scale = std::max(0.0f, volumeScale);
+    oneShots.push_back(Voice{oneShot, 0, scale, false, system->Start(oneShot, Clamped(volume * scale), false)});
+    Listed();
+}
+
+void AudioSource::Stop() {
+    AudioSystem* system = AudioSystem::Current();
+    if (!system) return;
+    if (ownPlaying) system->Stop(own.device);
+    for (const Voice& v : oneShots) system->Stop(v.device);
+    ownPlaying = false;
+    oneShots.clear();
+    system->NotPlaying(*this);
+}
+
+void AudioSource::SetClip(std::string_view contentPath) {
+    auto loaded = AudioClip::Load(contentPath);
+    if (!loaded) Log::Error(loaded.ErrorMessage() + " (a clip for the AudioSource on \"" + Owner().Name() + "\")");
+    clip = loaded ? loaded.Value() : AudioClip();
+}
+
+void AudioSource::Listed() {
+    if (listed) return;
+    if (AudioSystem* system = AudioSystem::Current()) system->Playing(*this);
+}
+
+bool AudioSource::Advance(double realSeconds) {
+    AudioSystem& system = *AudioSystem::Current();
+    const float now = Clamped(volume);
+    if (now != heardVolume) {
+        heardVolume = now;
+        if (ownPlaying) system.SetVolume(own.device, now);
+        for (const Voice& v : oneShots) system.SetVolume(v.device, Clamped(now * v.volumeScale));
+    }
+    auto over = [&](Voice& v) {
+        v.elapsed += realSeconds;
+        return !v.loop && v.elapsed >= v.clip.Length();
+    };
+    if (ownPlaying && over(own)) ownPlaying = false;
+    std::erase_if(oneShots, over);
+    return IsPlaying();
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Describe(TypeInfo<AudioSource>& t) {
+    t.base<Behaviour>()
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .method("Play", &AudioSource::Play)
+        .method("PlayOneShot", &AudioSource::PlayOneShot)
+        .method("Stop", &AudioSource::Stop)
+        .method("IsPlaying", &AudioSource::IsPlaying);
+}
+
+HG_REGISTER_TYPE(AudioSource)
+
+}  // namespace hg

@@ -1,0 +1,66 @@
+#pragma once
+// AudioSource: plays clips for its object. It plays nothing while it is disabled or
+// its object is inactive, and going so stops it.
+//
+// A sound plays for its clip's length in real seconds (audio goes on at time scale
+// 0 and stops its clock while the engine is paused), on the real device or the
+// silent one alike; IsPlaying turns false once every sound of the source is over.
+// There is no placement in space: every source is heard at its own volume.
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Behaviour.h"
+
+namespace hg {
+
+class AudioSource final : public Behaviour {
+public:
+    AudioClip clip;            // what Play plays
+    float volume = 1;          // 0..1; a change reaches sounds already playing
+    bool loop = false;         // Play repeats `clip` until Stop
+    bool playOnAwake = false;  // Play each time the source becomes enabled and active
+
+    // Starts `clip` from its beginning on the source's own voice (a sound already on
+    // it stops). No clip: nothing plays.
+    void Play();
+    // Plays `oneShot` once at volume × volumeScale beside whatever already plays;
+    // neither `clip` nor the own voice changes.
+    void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
+    // Ends every sound of the source, one-shots included.
+    void Stop();
+    bool IsPlaying() const { return ownPlaying || !oneShots.empty(); }
+
+    // Sets `clip` from a content path; a path that does not load logs its error and
+    // leaves no clip.
+    void SetClip(std::string_view contentPath);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Describe(TypeInfo<AudioSource>& t);
+
+private:
+    friend class AudioSystem;
+
+    struct Voice {
+        AudioClip clip;
+        double elapsed = 0;  // real seconds played
+        float volumeScale = 1;
+        bool loop = false;
+        AudioSystem::DeviceVoice device;
+    };
+
+    // Moves every sound on by `realSeconds`; false once none plays.
+    bool Advance(double realSeconds);
+    void Listed();
+
+    Voice own;
+    bool ownPlaying = false;
+    std::vector<Voice> oneShots;
+    float heardVolume = 1;  // the volume the device was last given
+    bool listed = false;    // in the audio system's list of playing sources
+};
+
+}  // namespace hg

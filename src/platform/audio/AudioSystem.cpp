@@ -1,0 +1,171 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "platform/assets/Content.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace hg {
+
+namespace {
+AudioSystem* currentSystem = nullptr;
+constexpr int kChannels = 32;  // sounds heard at once; more play on silently
+}  // namespace
+
+struct AudioSystem::Impl {
+    explicit Impl(Engine& engine) : engine(engine) {}
+
+    Engine& engine;
+    bool real = false;
+    std::vector<uint64_t> channelOwners;  // the serial of the voice each channel plays
+    uint64_t serials = 0;
+    std::map<std::string, Mix_Chunk*, std::less<>> chunks;  // by content path; null when it failed
+    int masterVolume = -1;
+
+    void Open() {
+        if (!engine.Options().audioDevice) {
+            Log::Info("audio: silent device (none asked for)");
+            return;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Info(std::string("audio: silent device (") + SDL_GetError() + ")");
+            return;
+        }
+        Mix_Init(MIX_INIT_OGG);
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            Log::Info(std::string("audio: silent device (") + Mix_GetError() + ")");
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        Mix_AllocateChannels(kChannels);
+        channelOwners.assign(kChannels, 0);
+        real = true;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        Log::Info(std::string("audio: playing through ") + (driver ? driver : "an unnamed driver"));
+    }
+
+    void Close() {
+        if (!real) return;
+        Mix_HaltChannel(-1);
+        for (auto& [path, chunk] : chunks) {
+            if (chunk) Mix_FreeChunk(chunk);
+        }
+        chunks.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        real = false;
+    }
+
+    // The decoded sound of a clip, made on first use; null when the mixer cannot
+    // decode it (logged once), and the clip then plays on silently.
+    Mix_Chunk* Chunk(const AudioClip& clip) {
+        auto it = chunks.find(clip.Path());
+        if (it != chunks.end()) return it->second;
+        Mix_Chunk* chunk = nullptr;
+        auto bytes = Content::ReadBytes(clip.Path());
+        if (!bytes) {
+            Log::Error(bytes.ErrorMessage());
+        } else {
+            chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.Value().data(), static_cast<int>(bytes.Value().size())), 1);
+            if (!chunk) Log::Error("content/" + clip.Path() + ": the mixer cannot play it (" + Mix_GetError() + ")");
+        }
+        chunks.emplace(clip.Path(), chunk);
+        return chunk;
+    }
+
+    bool Owns(DeviceVoice voice) const {
+        return real && voice.channel >= 0 && voice.channel < static_cast<int>(channelOwners.size()) &&
+               channelOwners[voice.channel] == voice.serial;
+    }
+};
+
+AudioSystem::AudioSystem(Engine& engine) : impl(std::make_unique<Impl>(engine)) {
+    currentSystem = this;
+    impl->Open();
+}
+
+AudioSystem::~AudioSystem() {
+    impl->Close();
+    if (currentSystem == this) currentSystem = nullptr;
+}
+
+AudioSystem* AudioSystem::Current() { return currentSystem; }
+
+bool AudioSystem::HasRealDevice() const { return impl->real; }
+
+AudioSystem::DeviceVoice AudioSystem::Start(const AudioClip& clip, float volume, bool loop) {
+    DeviceVoice voice{-1, ++impl->serials};
+    if (!impl->real) return voice;
+    Mix_Chunk* chunk = impl->Chunk(clip);
+    if (!chunk) return voice;
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= static_cast<int>(impl->channelOwners.size())) return voice;
+    Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (paused) Mix_Pause(channel);  // started while the engine is paused: heard once it resumes
+    impl->channelOwners[channel] = voice.serial;
+    voice.channel = channel;
+    return voice;
+}
+
+void AudioSystem::Stop(DeviceVoice voice) {
+    if (!impl->Owns(voice)) return;
+    Mix_HaltChannel(voice.channel);
+    impl->channelOwners[voice.channel] = 0;
+}
+
+void AudioSystem::SetVolume(DeviceVoice voice, float volume) {
+    if (impl->Owns(voice)) Mix_Volume(voice.channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+}
+
+void AudioSystem::Playing(AudioSource& source) {
+    if (source.listed) return;
+    source.listed = true;
+    playing.push_back(&source);
+}
+
+void AudioSystem::NotPlaying(AudioSource& source) {
+    if (!source.listed) return;
+    source.listed = false;
+    std::erase(playing, &source);
+}
+
+void AudioSystem::LateUpdate(float realSeconds) {
+    const bool enginePaused = impl->engine.Paused();
+    if (enginePaused != paused) {
+        paused = enginePaused;
+        if (impl->real) paused ? Mix_Pause(-1) : Mix_Resume(-1);
+    }
+    if (impl->real) {
+        const int master = AudioListener::LiveCount() > 0 ? MIX_MAX_VOLUME : 0;
+        if (master != impl->masterVolume) {
+            impl->masterVolume = master;
+            Mix_MasterVolume(master);
+        }
+    }
+    if (paused) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < playing.size(); ++i) {
+        AudioSource* source = playing[i];
+        if (source->Advance(realSeconds)) {
+            playing[kept++] = source;
+        } else {
+            source->listed = false;
+        }
+    }
+    playing.resize(kept);
+}
+
+HG_REGISTER_SUBSYSTEM(AudioSystem, 800)
+
+}  // namespace hg

@@ -1,0 +1,55 @@
+#pragma once
+// AudioSystem: the audio module's part in the frame loop and its sound device.
+//
+// The device is real when the engine asks for one (EngineOptions::audioDevice) and
+// it opens; otherwise, and always headless, it is silent. Both keep the same time:
+// a voice plays for its clip's length in real seconds (audio goes on at time scale
+// 0), and the clock of every voice stops while the engine is paused. Sources never
+// learn which device they play on.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Subsystem.h"
+
+namespace hg {
+
+class AudioClip;
+class AudioSource;
+
+class AudioSystem final : public Subsystem {
+public:
+    explicit AudioSystem(Engine& engine);
+    ~AudioSystem() override;
+
+    // Advances every playing source by `realSeconds` unless the engine is paused,
+    // and pauses or resumes the device with the engine.
+    void LateUpdate(float realSeconds) override;
+
+    bool HasRealDevice() const;
+
+    // The running engine's audio system, or nullptr when no engine runs.
+    static AudioSystem* Current();
+
+    // What a source holds for one sound on the device.
+    struct DeviceVoice {
+        int channel = -1;  // -1: nothing audible (silent device, or no channel was free)
+        uint64_t serial = 0;
+    };
+
+private:
+    friend class AudioSource;
+    // Starts `clip` at `volume` (0..1); `loop` repeats it until stopped.
+    DeviceVoice Start(const AudioClip& clip, float volume, bool loop);
+    void Stop(DeviceVoice voice);
+    void SetVolume(DeviceVoice voice, float volume);
+    void Playing(AudioSource& source);     // the source has a voice: advance it from now on
+    void NotPlaying(AudioSource& source);
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+    std::vector<AudioSource*> playing;
+    bool paused = false;
+};
+
+}  // namespace hg
