@@ -19,6 +19,8 @@ struct EngineOptions {
     std::string dataDir;     // where the store, logs and screenshots go
     bool headless = true;    // no window; the null render backend
     bool audioDevice = false;  // try to open a real audio device
+    int windowWidth = 0;       // pixels; 0 lets the scene's screen settings decide
+    int windowHeight = 0;
     uint64_t seed = 1;       // for Random
 };
 

@@ -1,0 +1,197 @@
+// The built game binary, run as CI and a person run it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "SceneTestContext.h"
+
+extern char** environ;
+
+namespace hg {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Process {
+    pid_t pid = -1;
+    std::string outPath;
+    std::string errPath;
+};
+
+struct Finished {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string WriteFile(const std::string& dir, const std::string& name, const std::string& text) {
+    std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+Process Start(const std::vector<std::string>& args) {
+    std::string dir = MakeTempDir("hg-binary");
+    Process p{-1, dir + "/out.txt", dir + "/err.txt"};
+    std::vector<char*> argv;
+    std::string binary = HG_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, p.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, p.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int spawned = posix_spawn(&p.pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) p.pid = -1;
+    return p;
+}
+
+Finished Wait(const Process& p) {
+    Finished f;
+    int status = 0;
+    if (p.pid > 0 && waitpid(p.pid, &status, 0) == p.pid && WIFEXITED(status)) f.exitCode = WEXITSTATUS(status);
+    f.out = ReadFile(p.outPath);
+    f.err = ReadFile(p.errPath);
+    return f;
+}
+
+Finished RunBinary(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+// A content folder of its own, so these tests do not follow the game's content.
+const std::string& TestContent() {
+    static const std::string dir = [] {
+        std::string root = MakeTempDir("hg-content");
+        std::filesystem::create_directories(root + "/scenes");
+        WriteFile(root, "build.json", R"({ "scenes": ["scenes/town.json", "scenes/field.json"] })");
+        WriteFile(root, "scenes/town.json", R"({ "name": "Town", "objects": [
+            { "name": "Start", "children": [
+                { "name": "Ground", "scale": [40, 1, 40] },
+                { "name": "Spawn", "position": [0, 0, 2] },
+                { "name": "Marker", "active": false } ] } ] })");
+        WriteFile(root, "scenes/field.json", R"({ "name": "Field", "objects": [ { "name": "Field" } ] })");
+        return root;
+    }();
+    return dir;
+}
+
+Finished RunScenario(const std::string& script) {
+    std::string dir = MakeTempDir("hg-binary");
+    std::string file = WriteFile(dir, "test.scn", script);
+    return RunBinary({"--headless", "--run", file, "--content", TestContent(), "--data-dir", dir + "/data"});
+}
+
+const char* kGoodScenario =
+    "fresh\n"
+    "prefs LevelsUnlocked = 2\n"
+    "start\n"
+    "wait 0.5\n"
+    "expect scene == 0\n"
+    "expect active Start/Spawn == true\n"
+    "expect active Marker == false\n"
+    "expect Start/Spawn:Transform.position ~= [0, 0, 2]\n"
+    "call Start/Marker.SetActive(true)\n"
+    "expect active Marker == true\n"
+    "load 1\n"
+    "expect scene == \"Field\"\n"
+    "restart\n"
+    "expect active Marker == false\n"
+    "expect prefs LevelsUnlocked == 2\n";
+
+TEST(Binary, AGoodScenarioPassesAndExitsZero) {
+    auto run = RunScenario(kGoodScenario);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("ok line 8: Start/Spawn:Transform.position: expected ~= [0, 0, 2]"));
+    EXPECT_THAT(run.out, HasSubstr("8 passed, 0 failed\n"));
+}
+
+TEST(Binary, AFalseExpectationPrintsFailWithBothValuesAndExitsNonZero) {
+    auto run = RunScenario("start\nexpect scene == 3\nexpect active Start == true\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out, HasSubstr("FAIL line 2: scene: expected 3, actual 0"));
+    EXPECT_THAT(run.out, HasSubstr("1 passed, 1 failed\n"));
+}
+
+TEST(Binary, TwoRunsOfOneScenarioPrintTheSame) {
+    std::string script = std::string(kGoodScenario) + "expect Start/Ground:Transform.localScale == [1, 1, 1]\n";
+    auto first = RunScenario(script);
+    auto second = RunScenario(script);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_THAT(first.out, HasSubstr("8 passed, 1 failed"));
+}
+
+TEST(Binary, ASyntaxErrorNamesItsLineAndRunsNothing) {
+    auto run = RunScenario("start\nexpect scene == 0\nframes lots\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out, HasSubstr("error line 3 in "));
+    EXPECT_THAT(run.out, HasSubstr("frames needs a number of frames, got \"lots\""));
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("ok line 2")));
+}
+
+TEST(Binary, ABadCommandLineExitsTwoWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--window", "1280"}, "WIDTHxHEIGHT"},
+        {{"--window", "20x20"}, "from 64 to 16384"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--run", "/nonexistent/x.scn"}, "/nonexistent/x.scn"},
+        {{"--content", "/nonexistent/content"}, "/nonexistent/content"},
+        {{"--validate", "--run", HG_BINARY}, "excludes"},
+        {{"--seed", "abc"}, "--seed"},
+    };
+    for (const Case& c : cases) {
+        auto run = RunBinary(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args[0] << "\n" << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << c.args[0];
+    }
+    EXPECT_EQ(RunBinary({"--help"}).exitCode, 0);
+}
+
+TEST(Binary, BoundedHeadlessPlayRunsItsFramesAndSaysSo) {
+    std::string dir = MakeTempDir("hg-binary");
+    auto run = RunBinary({"--headless", "--frames", "90", "--content", TestContent(), "--data-dir", dir});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Played 90 frames headless (1.50 s)"));
+}
+
+TEST(Binary, WithoutAWindowBackendPlayIsHeadlessUntilInterrupted) {
+    std::string dir = MakeTempDir("hg-binary");
+    Process p = Start({"--content", TestContent(), "--data-dir", dir});
+    ASSERT_GT(p.pid, 0);
+    // Wait (bounded) for the game to say how it plays, then stop it as Ctrl-C would.
+    for (int i = 0; i < 200 && ReadFile(p.outPath).find("Ctrl-C") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    kill(p.pid, SIGTERM);
+    auto run = Wait(p);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("No window could be opened"));
+    EXPECT_THAT(run.err, HasSubstr("playing headless"));
+    EXPECT_THAT(run.out, HasSubstr("Played "));
+}
+
+}  // namespace
+}  // namespace hg
