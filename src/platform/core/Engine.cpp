@@ -33,12 +33,16 @@ Engine::Engine(EngineOptions options) : impl(std::make_unique<Impl>()) {
     auto factories = SubsystemFactories();
     std::stable_sort(factories.begin(), factories.end(),
                      [](const SubsystemEntry& a, const SubsystemEntry& b) { return a.order < b.order; });
-    for (const auto& f : factories) impl->subsystems.push_back(f.factory(*this));
+    for (const auto& f : factories) {
+        impl->subsystems.push_back(f.factory(*this));
+        impl->subsystemList.push_back(impl->subsystems.back().get());
+    }
 }
 
 Engine::~Engine() {
     Shutdown();
     // Subsystems go last: components talk to them while they are destroyed.
+    impl->subsystemList.clear();
     while (!impl->subsystems.empty()) impl->subsystems.pop_back();
     currentEngine = nullptr;
 }
@@ -61,12 +65,7 @@ bool Engine::QuitRequested() const { return impl->quitRequested; }
 void Engine::SetPaused(bool paused) { impl->paused = paused; }
 bool Engine::Paused() const { return impl->paused; }
 
-std::vector<Subsystem*> Engine::Subsystems() const {
-    std::vector<Subsystem*> out;
-    out.reserve(impl->subsystems.size());
-    for (const auto& s : impl->subsystems) out.push_back(s.get());
-    return out;
-}
+const std::vector<Subsystem*>& Engine::Subsystems() const { return impl->subsystemList; }
 
 void Engine::Shutdown() {
     if (impl->shutDown) return;

@@ -59,7 +59,7 @@ public:
         }
         return nullptr;
     }
-    std::vector<Subsystem*> Subsystems() const;
+    const std::vector<Subsystem*>& Subsystems() const;
 
     // Ends the launch: OnAppQuit for every live behaviour, then every object goes
     // with OnDisable and OnDestroy. Also run by the destructor when not done before.

@@ -76,6 +76,7 @@ struct Engine::Impl {
     std::unique_ptr<EngineAccess::SceneSource> sceneSource;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems;
+    std::vector<Subsystem*> subsystemList;  // the same, as handed out by Engine::Subsystems
     bool quitRequested = false;
     bool paused = false;
     bool shutDown = false;

@@ -92,6 +92,22 @@ SceneObject& SceneObject::Root() {
     return *o;
 }
 
+int SceneObject::SiblingIndex() const {
+    if (!parent) return 0;
+    auto& siblings = parent->children;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    if (!parent) return;
+    auto& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+void SceneObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent ? parent->children.size() : 0)); }
+
 SceneObject* SceneObject::FindChild(std::string_view path) const {
     const SceneObject* at = this;
     while (!path.empty()) {
@@ -291,7 +307,8 @@ void SceneObject::Describe(TypeInfo<SceneObject>& t) {
         .property("tag", &SceneObject::Tag, &SceneObject::SetTag)
         .property("layer", &SceneObject::Layer, &SceneObject::SetLayer)
         .property("activeSelf", &SceneObject::ActiveSelf, &SceneObject::SetActive)
-        .method("SetActive", &SceneObject::SetActive);
+        .method("SetActive", &SceneObject::SetActive)
+        .method("SetAsLastSibling", &SceneObject::SetAsLastSibling);
 }
 HG_REGISTER_TYPE(SceneObject)
 

@@ -57,6 +57,12 @@ public:
     // or its local pose.
     void SetParent(SceneObject* newParent, bool keepWorldPose = true);
     SceneObject& Root();
+    // Place among the parent's children (roots keep their creation order); UI draws
+    // later siblings on top.
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);  // clamped to the valid range
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
     // A descendant by relative path "Child/Grandchild", inactive ones included.
     SceneObject* FindChild(std::string_view path) const;
     // The first descendant (depth first, inactive included) with this name.

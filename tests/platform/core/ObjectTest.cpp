@@ -161,6 +161,19 @@ TEST(Find, ByNameAndTagSeeActiveObjectsOnly) {
     EXPECT_EQ(child.GetInParent<Transform>(), &child.GetTransform());
 }
 
+TEST(Hierarchy, SiblingOrderCanBeChanged) {
+    SceneTestContext s;
+    SceneObject& page = s.Object("Page");
+    SceneObject& a = s.Object("A", &page);
+    SceneObject& b = s.Object("B", &page);
+    SceneObject& c = s.Object("C", &page);
+    a.SetAsLastSibling();
+    EXPECT_EQ(page.Children(), (std::vector<SceneObject*>{&b, &c, &a}));
+    c.SetSiblingIndex(-5);
+    EXPECT_EQ(page.Children(), (std::vector<SceneObject*>{&c, &b, &a}));
+    EXPECT_EQ(b.SiblingIndex(), 1);
+}
+
 TEST(Components, GetInChildrenSkipsInactiveUnlessAsked) {
     SceneTestContext s;
     SceneObject& root = s.Object("Root");

@@ -1,0 +1,195 @@
+// The UI's per-frame costs against the bare language doing the same work:
+// - a pointer hit test over 500 elements (the event system lays the canvas out, then
+//   looks for the topmost element under the point), and
+// - 100 running element tweens moved on by one frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/TweenPosition.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+using hg::Vec2;
+using hg::Vec3;
+
+constexpr int kPanels = 50;
+constexpr int kImagesPerPanel = 10;  // 500 images that take hits
+constexpr int kTweens = 100;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A launch of the engine in a temporary data folder, removed afterwards.
+class BenchEngine {
+public:
+    BenchEngine() {
+        char pattern[] = "/tmp/hg-ui-bench-XXXXXX";
+        if (mkdtemp(pattern)) dataDir = pattern;
+        hg::EngineOptions options;
+        options.contentDir = HG_CONTENT_DIR;
+        options.dataDir = dataDir;
+        engine = std::make_unique<hg::Engine>(options);
+        hg::Input::SetScreenSize(Vec2(1024, 576));
+    }
+    ~BenchEngine() {
+        engine.reset();
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
+    }
+    BenchEngine(const BenchEngine&) = delete;
+    BenchEngine& operator=(const BenchEngine&) = delete;
+
+private:
+    std::string dataDir;
+    std::unique_ptr<hg::Engine> engine;
+};
+
+// Panels in a 10 x 5 grid, each holding a row of ten 9 x 40 images.
+Vec2 PanelPosition(int p) { return Vec2(static_cast<float>(p % 10) * 100, static_cast<float>(p / 10) * 100); }
+Vec2 ImagePosition(int i) { return Vec2(static_cast<float>(i) * 10, 20); }
+const Vec2 kPanelSize(100, 100);
+const Vec2 kImageSize(9, 40);
+// Inside the first image drawn, so every element above it is tested first.
+const Vec2 kProbe(4, 30);
+
+hg::UIRect& Placed(hg::SceneObject& o, Vec2 topLeft, Vec2 size) {
+    hg::UIRect& r = o.Add<hg::UIRect>();
+    r.anchorMin = r.anchorMax = r.pivot = Vec2(0);
+    r.sizeDelta = size;
+    r.SetAnchoredPosition(topLeft);
+    return r;
+}
+
+void BM_UiHitTest500(benchmark::State& state) {
+    BenchEngine launch;
+    hg::SceneObject& root = hg::SceneObject::Create("Canvas");
+    root.Add<hg::Canvas>().scaleMode = hg::CanvasScaleMode::ConstantPixelSize;
+    for (int p = 0; p < kPanels; ++p) {
+        hg::SceneObject& panel = hg::SceneObject::Create("Panel", &root);
+        Placed(panel, PanelPosition(p), kPanelSize);
+        for (int i = 0; i < kImagesPerPanel; ++i) {
+            hg::SceneObject& image = hg::SceneObject::Create("Image", &panel);
+            Placed(image, ImagePosition(i), kImageSize);
+            image.Add<hg::UIImage>();
+        }
+    }
+    if (!hg::EventSystem::Raycast(kProbe)) state.SkipWithError("the probe hits nothing");
+    for (auto _ : state) benchmark::DoNotOptimize(hg::EventSystem::Raycast(kProbe));
+}
+
+// The same tree as plain structs, with the same arithmetic: each rectangle anchored
+// and scaled inside its parent's, its placement composed with its parent's, its
+// bounds found and its group alpha and hit blocking carried down; then the topmost
+// one under the point found by a reverse scan.
+void BM_UiHitTest500_Baseline(benchmark::State& state) {
+    struct Node {
+        int parent;
+        Vec2 position, sizeDelta;
+        bool takesHits;
+        Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, scale{1};
+        float groupAlpha = 1;
+        bool groupBlocks = true;
+        // Results.
+        Vec2 axisX{1, 0}, axisY{0, 1}, origin{0}, min{0}, size{0};
+        Vec2 boundsMin{0}, boundsMax{0};
+        float alpha = 1;
+        bool blocks = true;
+    };
+    std::vector<Node> nodes;
+    nodes.push_back({-1, Vec2(0), Vec2(0), false});  // the canvas
+    nodes[0].size = Vec2(1024, 576);
+    for (int p = 0; p < kPanels; ++p) {
+        int panel = static_cast<int>(nodes.size());
+        nodes.push_back({0, PanelPosition(p), kPanelSize, false});
+        for (int i = 0; i < kImagesPerPanel; ++i) nodes.push_back({panel, ImagePosition(i), kImageSize, true});
+    }
+    for (auto _ : state) {
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            Node& n = nodes[i];
+            const Node& up = nodes[static_cast<size_t>(n.parent)];
+            Vec2 boxMin = up.min + n.anchorMin * up.size;
+            Vec2 span = (n.anchorMax - n.anchorMin) * up.size;
+            n.size = span + n.sizeDelta;
+            Vec2 local = boxMin + span * n.pivot + n.position;
+            n.axisX = up.axisX * n.scale.x;
+            n.axisY = up.axisY * n.scale.y;
+            n.origin = up.axisX * local.x + up.axisY * local.y + up.origin;
+            n.min = -n.pivot * n.size;
+            Vec2 a = n.axisX * n.min.x + n.axisY * n.min.y + n.origin;
+            Vec2 b = n.axisX * (n.min.x + n.size.x) + n.axisY * (n.min.y + n.size.y) + n.origin;
+            n.boundsMin = glm::min(a, b);
+            n.boundsMax = glm::max(a, b);
+            n.alpha = up.alpha * n.groupAlpha;
+            n.blocks = up.blocks && n.groupBlocks;
+        }
+        const Node* found = nullptr;
+        for (size_t i = nodes.size(); i-- > 0;) {
+            const Node& n = nodes[i];
+            if (n.takesHits && n.blocks && kProbe.x >= n.boundsMin.x && kProbe.y >= n.boundsMin.y &&
+                kProbe.x < n.boundsMax.x && kProbe.y < n.boundsMax.y) {
+                found = &n;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_UiTweens100(benchmark::State& state) {
+    BenchEngine launch;
+    for (int i = 0; i < kTweens; ++i) {
+        hg::SceneObject& o = hg::SceneObject::Create("Tweened");
+        auto& t = o.Add<hg::TweenPosition>();
+        t.to = Vec3(100, static_cast<float>(i), 0);
+        t.duration = 1;
+        t.style = hg::TweenStyle::PingPong;
+    }
+    hg::UiSystem* ui = hg::UiSystem::Current();
+    if (!ui) {
+        state.SkipWithError("no UI subsystem");
+        return;
+    }
+    for (auto _ : state) ui->LateUpdate(kFrame);
+}
+
+// The same 100 ping-pong moves on plain structs.
+void BM_UiTweens100_Baseline(benchmark::State& state) {
+    struct Move {
+        Vec3 from{0}, to{0};
+        float duration = 1;
+        float progress = 0;
+        float direction = 1;
+        Vec3 position{0};
+    };
+    std::vector<Move> moves(kTweens);
+    for (int i = 0; i < kTweens; ++i) moves[static_cast<size_t>(i)].to = Vec3(100, static_cast<float>(i), 0);
+    for (auto _ : state) {
+        for (Move& m : moves) {
+            m.progress += m.direction * kFrame / m.duration;
+            while (m.progress > 1 || m.progress < 0) {
+                m.progress = m.progress > 1 ? 2 - m.progress : -m.progress;
+                m.direction = -m.direction;
+            }
+            m.position = m.from + (m.to - m.from) * m.progress;
+        }
+        benchmark::DoNotOptimize(moves.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_UiHitTest500);
+BENCHMARK(BM_UiHitTest500_Baseline);
+BENCHMARK(BM_UiTweens100);
+BENCHMARK(BM_UiTweens100_Baseline);

@@ -1,0 +1,65 @@
+#pragma once
+// Tween: the base of the element tweens (TweenPosition, TweenScale, TweenRotation).
+// A tween moves one property of its own object's transform from a start value to an
+// end value over `duration`, shaped by `ease`.
+//
+// A tween runs while it is enabled: enabling it starts it (after `delay`), and a Once
+// tween disables itself on arrival and then runs onFinished. PlayForward / PlayReverse
+// go on from where the tween stands toward the end / the start. Game-time tweens stand
+// still while the time scale is 0; ignoreTimeScale tweens run in real time.
+#include "platform/core/Behaviour.h"
+#include "platform/core/EventList.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace hg {
+
+enum class Ease { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, BackOut = 4, BounceOut = 5 };
+enum class TweenStyle { Once = 0, Loop = 1, PingPong = 2 };
+
+// The eased value of t in [0, 1]; BackOut overshoots 1 on the way.
+float ApplyEase(Ease ease, float t);
+
+class Tween : public Behaviour {
+public:
+    float duration = 1;    // seconds; 0 arrives at once
+    float delay = 0;       // seconds before it moves, each time it is started
+    Ease ease = Ease::Linear;
+    TweenStyle style = TweenStyle::Once;
+    bool ignoreTimeScale = false;
+    EventList onFinished;  // after a Once tween arrives, in either direction
+
+    void PlayForward();
+    void PlayReverse();
+    // Puts the tween at the start of its current direction and shows that value.
+    void ResetToBeginning();
+
+    float Progress() const { return progress; }  // 0 at the start value, 1 at the end value
+    bool PlaysForward() const { return direction > 0; }
+
+    void OnEnable() override;
+
+    // Moves the tween on by `seconds` (real or game time, as it is set); the UI module
+    // calls this once per frame for every running tween.
+    void Advance(float seconds);
+
+    static void Describe(TypeInfo<Tween>& t);
+
+protected:
+    // Shows the property at eased progress `t` (0 start, 1 end; may leave 0..1).
+    virtual void Apply(float t) = 0;
+    // Restarts a tween from progress 0 toward the end (the Begin helpers).
+    void Restart();
+
+private:
+    void Play(int newDirection);
+    float progress = 0;
+    int direction = 1;
+    float delayLeft = 0;
+    bool started = false;
+};
+
+HG_ENUM_NAMES(Ease, {"Linear", 0}, {"EaseIn", 1}, {"EaseOut", 2}, {"EaseInOut", 3}, {"BackOut", 4},
+              {"BounceOut", 5})
+HG_ENUM_NAMES(TweenStyle, {"Once", 0}, {"Loop", 1}, {"PingPong", 2})
+
+}  // namespace hg

@@ -1,0 +1,15 @@
+#include "platform/ui/UIGraphic.h"
+
+#include "platform/ui/UiSystem.h"
+
+namespace hg {
+
+void UIGraphic::OnCreate() { UiPartsChanged(Owner()); }
+void UIGraphic::OnDestroy() { UiPartsChanged(Owner()); }
+
+void UIGraphic::Describe(TypeInfo<UIGraphic>& t) {
+    t.base<Behaviour>().field("color", &UIGraphic::color).field("raycastTarget", &UIGraphic::raycastTarget);
+}
+HG_REGISTER_TYPE(UIGraphic)
+
+}  // namespace hg

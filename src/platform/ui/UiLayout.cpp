@@ -1,0 +1,181 @@
+#include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+
+namespace hg {
+
+Affine2 Affine2::Inverse() const {
+    float det = x.x * y.y - y.x * x.y;
+    if (det == 0) return {Vec2(0), Vec2(0), Vec2(0)};
+    Affine2 inv;
+    inv.x = Vec2(y.y, -x.y) / det;
+    inv.y = Vec2(-y.x, x.x) / det;
+    inv.t = -(inv.x * t.x + inv.y * t.y);
+    return inv;
+}
+
+std::array<Vec2, 4> UiPlacement::Corners() const {
+    return {toScreen.Apply(min), toScreen.Apply(Vec2(min.x + size.x, min.y)), toScreen.Apply(min + size),
+            toScreen.Apply(Vec2(min.x, min.y + size.y))};
+}
+
+ScreenRect UiPlacement::Bounds() const {
+    if (toScreen.AxisAligned()) {
+        Vec2 a = toScreen.Apply(min);
+        Vec2 b = toScreen.Apply(min + size);
+        Vec2 lo = glm::min(a, b);
+        Vec2 hi = glm::max(a, b);
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    auto c = Corners();
+    Vec2 lo = c[0], hi = c[0];
+    for (const Vec2& p : c) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool UiPlacement::Contains(Vec2 screenPoint) const {
+    Vec2 local = toScreen.Inverse().Apply(screenPoint);
+    Vec2 max = min + size;
+    return local.x >= min.x && local.y >= min.y && local.x < max.x && local.y < max.y;
+}
+
+namespace UiLayout {
+namespace {
+
+UiPlacement ScreenPlacement() { return {Affine2{}, Vec2(0), Input::ScreenSize()}; }
+
+// The placement of `object` below `top`, whose placement is `base`.
+UiPlacement PlaceBelow(const SceneObject& object, const SceneObject* top, const UiPlacement& base) {
+    const SceneObject* parent = object.Parent();
+    UiPlacement parentPlacement = parent == top ? base : PlaceBelow(*parent, top, base);
+    return PlaceChild(parentPlacement, object, object.Get<UIRect>());
+}
+
+struct Anchoring {
+    Vec2 boxMin{0};
+    Vec2 span{0};
+    Vec2 pivot{0.5f};
+    Vec2 size{0};
+    Vec2 reference{0};
+};
+
+Anchoring Anchor(const UiPlacement& parent, const UIRect* rect) {
+    Vec2 anchorMin(0), anchorMax(1), sizeDelta(0);
+    Anchoring a;
+    if (rect) {
+        anchorMin = rect->anchorMin;
+        anchorMax = rect->anchorMax;
+        a.pivot = rect->pivot;
+        sizeDelta = rect->sizeDelta;
+    }
+    a.boxMin = parent.min + anchorMin * parent.size;
+    a.span = (anchorMax - anchorMin) * parent.size;
+    a.size = a.span + sizeDelta;
+    a.reference = a.boxMin + a.span * a.pivot;
+    return a;
+}
+
+}  // namespace
+
+UiPlacement CanvasPlacement(const Canvas& canvas) {
+    float s = canvas.ScaleFactor();
+    UiPlacement p;
+    p.toScreen.x = Vec2(s, 0);
+    p.toScreen.y = Vec2(0, s);
+    p.size = Input::ScreenSize() / s;
+    return p;
+}
+
+UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect) {
+    Anchoring a = Anchor(parent, rect);
+    const Transform& t = child.GetTransform();
+    Vec3 position = t.LocalPosition();
+    Vec3 scale = t.LocalScale();
+    Quat q = t.LocalRotation();
+    Affine2 local;
+    if (q.x == 0 && q.y == 0 && q.z == 0) {
+        local.x = Vec2(scale.x, 0);
+        local.y = Vec2(0, scale.y);
+    } else {
+        // The turn of the local x axis about the screen's normal; y grows downward on
+        // the screen, so a positive turn goes counter-clockwise there.
+        Vec3 axis = Math::RotateVector(q, Vec3(1, 0, 0));
+        float angle = std::atan2(axis.y, axis.x);
+        float c = std::cos(angle), s = std::sin(angle);
+        local.x = Vec2(c, -s) * scale.x;
+        local.y = Vec2(s, c) * scale.y;
+    }
+    local.t = a.reference + Vec2(position.x, position.y);
+    return {parent.toScreen.After(local), -a.pivot * a.size, a.size};
+}
+
+const Canvas* RootCanvasOf(const SceneObject& object) {
+    const Canvas* root = nullptr;
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        if (const Canvas* c = o->Get<Canvas>()) root = c;
+    }
+    return root;
+}
+
+UiPlacement PlacementOf(const SceneObject& object) {
+    const Canvas* canvas = RootCanvasOf(object);
+    if (!canvas) {
+        return PlaceChild(object.Parent() ? PlacementOf(*object.Parent()) : ScreenPlacement(), object,
+                          object.Get<UIRect>());
+    }
+    const SceneObject& top = canvas->Owner();
+    UiPlacement base = CanvasPlacement(*canvas);
+    if (&object == &top) return base;
+    return PlaceBelow(object, &top, base);
+}
+
+LocalFrame LocalFrameOf(const SceneObject& object, const UIRect& rect) {
+    UiPlacement parent;
+    const Canvas* canvas = RootCanvasOf(object);
+    if (object.Parent() && (!canvas || &canvas->Owner() != &object)) {
+        parent = PlacementOf(*object.Parent());
+    } else {
+        parent = ScreenPlacement();
+    }
+    Anchoring a = Anchor(parent, &rect);
+    return {parent.min, parent.size, a.reference, a.size};
+}
+
+int AxisOf(UiDirection direction) {
+    return direction == UiDirection::LeftToRight || direction == UiDirection::RightToLeft ? 0 : 1;
+}
+
+bool Reversed(UiDirection direction) {
+    return direction == UiDirection::RightToLeft || direction == UiDirection::BottomToTop;
+}
+
+float FractionAlong(const UIRect& track, Vec2 screenPoint, UiDirection direction) {
+    UiPlacement p = PlacementOf(track.Owner());
+    Vec2 local = p.toScreen.Inverse().Apply(screenPoint);
+    int axis = AxisOf(direction);
+    if (p.size[axis] <= 0) return 0;
+    float f = (local[axis] - p.min[axis]) / p.size[axis];
+    return Reversed(direction) ? 1 - f : f;
+}
+
+void SetAnchorsAlong(UIRect& rect, UiDirection direction, float from, float to) {
+    int axis = AxisOf(direction);
+    if (Reversed(direction)) {
+        rect.anchorMin[axis] = 1 - to;
+        rect.anchorMax[axis] = 1 - from;
+    } else {
+        rect.anchorMin[axis] = from;
+        rect.anchorMax[axis] = to;
+    }
+}
+
+}  // namespace UiLayout
+}  // namespace hg

@@ -1,0 +1,73 @@
+#pragma once
+// Placement arithmetic shared by the UI module's sources (not for use outside it).
+#include <array>
+
+#include "platform/core/Math.h"
+#include "platform/ui/UIRect.h"
+
+namespace hg {
+
+class Canvas;
+class SceneObject;
+
+// A 2D affine map: p -> x * p.x + y * p.y + t.
+struct Affine2 {
+    Vec2 x{1, 0};
+    Vec2 y{0, 1};
+    Vec2 t{0};
+
+    Vec2 Apply(Vec2 p) const { return x * p.x + y * p.y + t; }
+    Vec2 ApplyVector(Vec2 v) const { return x * v.x + y * v.y; }
+    // This map after `inner`: p -> this(inner(p)).
+    Affine2 After(const Affine2& inner) const { return {ApplyVector(inner.x), ApplyVector(inner.y), Apply(inner.t)}; }
+    Affine2 Inverse() const;
+    bool AxisAligned() const { return x.y == 0 && y.x == 0; }
+};
+
+// Where a rectangle is: its own units map to the screen by `toScreen`; in its own
+// units it spans [min, min + size] (the pivot is the origin).
+struct UiPlacement {
+    Affine2 toScreen;
+    Vec2 min{0};
+    Vec2 size{0};
+
+    std::array<Vec2, 4> Corners() const;
+    ScreenRect Bounds() const;
+    bool Contains(Vec2 screenPoint) const;
+};
+
+namespace UiLayout {
+
+// The canvas's own rectangle: the whole screen, in canvas units from its top-left.
+UiPlacement CanvasPlacement(const Canvas& canvas);
+// A child's placement inside its parent's, from its UIRect (or filling the parent
+// when it has none) and its transform.
+UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect);
+// The placement of any object from its root canvas down (or from the screen, one
+// unit per pixel, when it is under no canvas).
+UiPlacement PlacementOf(const SceneObject& object);
+// The topmost enabled canvas at or above `object`, or nullptr.
+const Canvas* RootCanvasOf(const SceneObject& object);
+// The placement `object` has in its parent's units: its parent's local rectangle and
+// its own origin there (for code that moves children, like scroll content).
+struct LocalFrame {
+    Vec2 parentMin{0};
+    Vec2 parentSize{0};
+    Vec2 anchorReference{0};  // where anchored position (0, 0) puts the pivot
+    Vec2 size{0};
+};
+LocalFrame LocalFrameOf(const SceneObject& object, const UIRect& rect);
+
+// Along a slider's or scroll bar's direction: which coordinate (0 x, 1 y) and
+// whether it runs against that coordinate.
+int AxisOf(UiDirection direction);
+bool Reversed(UiDirection direction);
+// Where a screen point lies along `track` in `direction`, 0 at its start and 1 at
+// its end (not clamped).
+float FractionAlong(const UIRect& track, Vec2 screenPoint, UiDirection direction);
+// Sets `rect`'s anchors along the direction's axis to [from, to], measured in the
+// direction (so a reversed direction counts from the far edge).
+void SetAnchorsAlong(UIRect& rect, UiDirection direction, float from, float to);
+
+}  // namespace UiLayout
+}  // namespace hg

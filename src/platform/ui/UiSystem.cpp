@@ -1,0 +1,238 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Tween.h"
+#include "platform/ui/TweenPanel.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIScrollRect.h"
+
+namespace hg {
+namespace {
+
+UiSystem* current = nullptr;
+
+template <class T>
+void AddOnce(std::vector<Ref<T>>& list, T& item) {
+    Ref<T> ref(item);
+    if (std::find(list.begin(), list.end(), ref) == list.end()) list.push_back(ref);
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+// After the input module (100), so pointer events of this frame are in place; its
+// render step follows the renderer's cameras.
+HG_REGISTER_SUBSYSTEM(UiSystem, 900)
+
+UiSystem::UiSystem(Engine&) { current = this; }
+
+UiSystem::~UiSystem() {
+    if (current == this) current = nullptr;
+}
+
+UiSystem* UiSystem::Current() { return current; }
+
+void UiSystem::AddCanvas(Canvas& canvas) { AddOnce(canvases, canvas); }
+void UiSystem::AddTween(Tween& tween) { AddOnce(tweens, tween); }
+void UiSystem::AddPanel(TweenPanel& panel) { AddOnce(panels, panel); }
+void UiSystem::AddScrollRect(UIScrollRect& scrollRect) { AddOnce(scrollRects, scrollRect); }
+
+const UiParts& UiSystem::PartsOf(const SceneObject& object) {
+    ObjectId id = object.Id();
+    if (id.slot >= parts.size()) parts.resize(id.slot + 1);
+    UiParts& p = parts[id.slot];
+    if (p.stale || p.generation != id.generation) {
+        p.generation = id.generation;
+        p.stale = false;
+        p.rect = object.Get<UIRect>();
+        p.graphic = object.Get<UIGraphic>();
+        p.group = object.Get<CanvasGroup>();
+        p.button = object.Get<UIButton>();
+    }
+    return p;
+}
+
+void UiSystem::PartsChanged(const SceneObject& object) {
+    ObjectId id = object.Id();
+    if (id.slot < parts.size()) parts[id.slot].stale = true;
+}
+
+void UiSystem::PollInput() {
+    auto events = Input::FramePointerEvents();
+    if (events.empty()) return;
+    layoutStale = true;  // the scene moved on since the last layout
+    for (const PointerEvent& e : events) Dispatch(e);
+}
+
+void UiSystem::LateUpdate(float realSeconds) {
+    const float gameSeconds = Time::DeltaTime();
+    // Tweens started by a finishing tween's list join in the next frame.
+    bool anyStopped = false;
+    const size_t tweenCount = tweens.size();
+    for (size_t i = 0; i < tweenCount; ++i) {
+        Tween* t = tweens[i].Get();
+        if (t && t->IsActiveAndEnabled()) t->Advance(t->ignoreTimeScale ? realSeconds : gameSeconds);
+        anyStopped = anyStopped || !t || !t->IsActiveAndEnabled();
+    }
+    if (anyStopped) {
+        std::erase_if(tweens, [](const Ref<Tween>& r) {
+            const Tween* t = r.Get();
+            return !t || !t->IsActiveAndEnabled();
+        });
+    }
+
+    anyStopped = false;
+    const size_t panelCount = panels.size();
+    for (size_t i = 0; i < panelCount; ++i) {
+        TweenPanel* p = panels[i].Get();
+        if (p && p->IsActiveAndEnabled()) p->Advance(p->ignoreTimeScale ? realSeconds : gameSeconds);
+        anyStopped = anyStopped || !p || !p->IsActiveAndEnabled() || !p->IsMoving();
+    }
+    if (anyStopped) {
+        std::erase_if(panels, [](const Ref<TweenPanel>& r) {
+            const TweenPanel* p = r.Get();
+            return !p || !p->IsActiveAndEnabled() || !p->IsMoving();
+        });
+    }
+}
+
+void UiSystem::Render() { BuildFrame(); }
+
+void UiSystem::BuildFrame() {
+    const uint64_t frame = Time::FrameCount();
+    if (frame == builtFrame) return;
+    builtFrame = frame;
+
+    Layout();
+    drawItems.clear();
+    for (const UiNode& n : nodes) {
+        if (!n.graphic) continue;
+        Color color = n.graphic->color;
+        if (n.button) color = Multiply(color, n.button->Tint());
+        color.a *= n.alpha;
+        if (color.a <= 0 || n.bounds.width <= 0 || n.bounds.height <= 0) continue;
+        UiDrawItem item;
+        item.graphic = n.graphic;
+        item.kind = n.graphic->DrawKind();
+        item.corners = n.placement.Corners();
+        item.bounds = n.bounds;
+        item.color = color;
+        item.clipped = n.clipped;
+        item.clip = n.clip;
+        item.unitScale = n.unitScale;
+        drawItems.push_back(item);
+    }
+    RunGuiPass();
+}
+
+void UiSystem::Layout() {
+    for (const Ref<UIScrollRect>& r : scrollRects) {
+        if (UIScrollRect* s = r.Get(); s && s->IsActiveAndEnabled()) s->FollowScrollbars();
+    }
+    std::erase_if(scrollRects, [](const Ref<UIScrollRect>& r) { return !r.Get(); });
+    std::erase_if(canvases, [](const Ref<Canvas>& r) { return !r.Get(); });
+
+    sortedCanvases.clear();
+    for (const Ref<Canvas>& r : canvases) {
+        const Canvas* c = r.Get();
+        if (c->IsActiveAndEnabled() && UiLayout::RootCanvasOf(c->Owner()) == c) {
+            sortedCanvases.emplace_back(c->renderOrder, c);
+        }
+    }
+    // Insertion sort: stable (equal orders keep enabling order) and allocation-free.
+    for (size_t i = 1; i < sortedCanvases.size(); ++i) {
+        for (size_t j = i; j > 0 && sortedCanvases[j - 1].first > sortedCanvases[j].first; --j) {
+            std::swap(sortedCanvases[j - 1], sortedCanvases[j]);
+        }
+    }
+
+    nodes.clear();
+    for (const auto& [order, canvas] : sortedCanvases) {
+        UiInherited root;
+        root.unitScale = canvas->ScaleFactor();
+        Walk(canvas->Owner(), UiLayout::CanvasPlacement(*canvas), root);
+    }
+    layoutStale = false;
+}
+
+void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, UiInherited state) {
+    // Read now: the walk below may grow the table.
+    const UiParts& own = PartsOf(object);
+    const CanvasGroup* g = own.group;
+    UIGraphic* graphic = own.graphic;
+    const UIButton* button = own.button;
+    const bool clipChildren = own.rect && own.rect->clipChildren;
+    if (g && g->IsActiveAndEnabled()) {
+        if (g->ignoreParentGroups) {
+            state.alpha = g->alpha;
+            state.blocksRaycasts = g->blocksRaycasts;
+        } else {
+            state.alpha *= g->alpha;
+            state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+        }
+    }
+    UiNode& node = nodes.emplace_back();
+    node.object = &object;
+    node.placement = placement;
+    node.bounds = placement.Bounds();
+    node.alpha = state.alpha;
+    node.blocksRaycasts = state.blocksRaycasts;
+    node.clipped = state.clipped;
+    node.clip = state.clip;
+    node.unitScale = state.unitScale;
+    if (graphic && graphic->IsActiveAndEnabled()) {
+        node.graphic = graphic;
+        if (button && button->IsActiveAndEnabled()) node.button = button;
+    }
+    if (clipChildren) {
+        state.clip = state.clipped ? Intersect(state.clip, node.bounds) : node.bounds;
+        state.clipped = true;
+    }
+
+    for (SceneObject* child : object.Children()) {
+        if (!child->ActiveInHierarchy()) continue;
+        Walk(*child, UiLayout::PlaceChild(placement, *child, PartsOf(*child).rect), state);
+    }
+}
+
+SceneObject* UiSystem::HitTest(Vec2 p) const {
+    for (size_t i = nodes.size(); i-- > 0;) {
+        const UiNode& n = nodes[i];
+        if (!n.graphic || !n.graphic->raycastTarget || !n.blocksRaycasts) continue;
+        if (!n.bounds.Contains(p) || (n.clipped && !n.clip.Contains(p))) continue;
+        if (!n.placement.toScreen.AxisAligned() && !n.placement.Contains(p)) continue;
+        return n.object;
+    }
+    return nullptr;
+}
+
+SceneObject* UiSystem::Raycast(Vec2 screenPoint) {
+    Layout();
+    return HitTest(screenPoint);
+}
+
+namespace Ui {
+
+void BuildFrame() {
+    if (UiSystem* ui = UiSystem::Current()) ui->BuildFrame();
+}
+
+const std::vector<UiDrawItem>& DrawItems() {
+    static const std::vector<UiDrawItem> none;
+    UiSystem* ui = UiSystem::Current();
+    return ui ? ui->DrawItems() : none;
+}
+
+}  // namespace Ui
+}  // namespace hg

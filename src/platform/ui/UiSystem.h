@@ -1,0 +1,129 @@
+#pragma once
+// The UI module's part in the frame loop (not for use outside the module):
+// frame step 1 dispatches pointer events, LateUpdate moves tweens and panels, the
+// render step lays out the canvases, builds the draw list and runs the GUI pass.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Subsystem.h"
+#include "platform/input/Input.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/UiFrame.h"
+#include "platform/ui/UiLayout.h"
+
+namespace hg {
+
+class Canvas;
+class CanvasGroup;
+class Tween;
+class TweenPanel;
+class UIButton;
+class UIScrollRect;
+// One laid-out object of a canvas. Pointers are valid until the next layout.
+struct UiNode {
+    SceneObject* object = nullptr;
+    UIGraphic* graphic = nullptr;        // live graphic, or null
+    const UIButton* button = nullptr;    // live button beside the graphic, or null
+    UiPlacement placement;
+    ScreenRect bounds;
+    float alpha = 1;
+    bool blocksRaycasts = true;
+    bool clipped = false;
+    ScreenRect clip;
+    float unitScale = 1;
+};
+
+// The UI components of one object, found once and kept until one of them joins or
+// leaves the object (their OnCreate and OnDestroy say so).
+struct UiParts {
+    uint32_t generation = 0;  // of the object the entry was made for
+    bool stale = true;
+    UIRect* rect = nullptr;
+    UIGraphic* graphic = nullptr;
+    CanvasGroup* group = nullptr;
+    UIButton* button = nullptr;
+};
+
+// What a pointer is doing, between its frames.
+struct UiPointerTrack {
+    int id = 0;
+    bool down = false;
+    Vec2 position{0};
+    Vec2 pressPosition{0};
+    Ref<SceneObject> press;   // took the down (or would take the tap)
+    Ref<SceneObject> drag;    // a drag goes here once it begins
+    std::vector<Ref<SceneObject>> hovered;  // under the pointer and up, deepest first
+    bool pressHitUi = false;
+    bool dragging = false;
+    bool eligibleForTap = false;
+    bool useDragThreshold = true;
+};
+
+// What a laid-out object passes on to its children.
+struct UiInherited {
+    float alpha = 1;
+    bool blocksRaycasts = true;
+    bool clipped = false;
+    ScreenRect clip;
+    float unitScale = 1;
+};
+
+class UiSystem final : public Subsystem {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+    // The running engine's UI, or nullptr between launches.
+    static UiSystem* Current();
+
+    void PollInput() override;
+    void LateUpdate(float realSeconds) override;
+    void Render() override;
+
+    void AddCanvas(Canvas& canvas);
+    void AddTween(Tween& tween);
+    void AddPanel(TweenPanel& panel);
+    void AddScrollRect(UIScrollRect& scrollRect);
+
+    void BuildFrame();
+    const std::vector<UiDrawItem>& DrawItems() const { return drawItems; }
+    // The topmost object taking hits at a screen point, from a fresh layout.
+    SceneObject* Raycast(Vec2 screenPoint);
+    // Lays out every enabled canvas now.
+    void Layout();
+
+    // The UI components of a live object; a UI component joining or leaving its
+    // object calls PartsChanged.
+    const UiParts& PartsOf(const SceneObject& object);
+    void PartsChanged(const SceneObject& object);
+
+private:
+    void Walk(SceneObject& object, const UiPlacement& placement, UiInherited state);
+    SceneObject* HitTest(Vec2 screenPoint) const;
+    void Dispatch(const PointerEvent& event);
+    UiPointerTrack* Track(int pointerId, bool create);
+    void UpdateHover(UiPointerTrack& track, SceneObject* hit, const PointerEventData& data);
+
+    std::vector<Ref<Canvas>> canvases;
+    std::vector<Ref<Tween>> tweens;
+    std::vector<Ref<TweenPanel>> panels;
+    std::vector<Ref<UIScrollRect>> scrollRects;
+    std::vector<std::pair<int, const Canvas*>> sortedCanvases;  // reused each layout
+    std::vector<UiParts> parts;  // by object slot
+    std::vector<UiNode> nodes;
+    std::vector<UiDrawItem> drawItems;
+    std::vector<UiPointerTrack> pointers;
+    bool layoutStale = true;  // a handler ran since the last layout
+    uint64_t builtFrame = UINT64_MAX;
+};
+
+// Runs every live behaviour's OnGuiPass, recording its draws (Gui.cpp).
+void RunGuiPass();
+
+// For the UI components' OnCreate and OnDestroy.
+inline void UiPartsChanged(const SceneObject& object) {
+    if (UiSystem* ui = UiSystem::Current()) ui->PartsChanged(object);
+}
+
+}  // namespace hg

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "UiTestScene.h"
+#include "platform/ui/TweenPanel.h"
+#include "platform/ui/TweenPosition.h"
+#include "platform/ui/TweenRotation.h"
+#include "platform/ui/TweenScale.h"
+#include "platform/ui/UIButton.h"
+
+namespace hg::test {
+namespace {
+
+constexpr float kNear = 1e-3f;
+
+TweenPanel& MakePanel(SceneTestContext& s, bool realTime) {
+    TweenPanel& p = s.Add<TweenPanel>("Panel");
+    p.duration = 1;
+    p.ease = Ease::Linear;
+    p.ignoreTimeScale = realTime;
+    p.animatePosition = true;
+    p.closedPosition = Vec3(0, -200, 0);
+    p.openPosition = Vec3(0, 0, 0);
+    p.Snap(false);
+    return p;
+}
+
+TEST(TweenPanel, RealTimePanelTogglesOverItsDurationWhileTheGameIsFrozen) {
+    SceneTestContext s;
+    TweenPanel& p = MakePanel(s, true);
+    Time::SetTimeScale(0);
+    p.Toggle();
+    EXPECT_TRUE(p.IsOpen());
+    s.Simulate(0.5);
+    EXPECT_NEAR(p.Openness(), 0.5f, kNear);
+    EXPECT_NEAR(p.alpha, 0.5f, kNear);
+    EXPECT_NEAR(p.GetTransform().LocalPosition().y, -100, 0.5f);
+    s.Simulate(0.55);
+    EXPECT_FLOAT_EQ(p.Openness(), 1);
+    EXPECT_FLOAT_EQ(p.GetTransform().LocalPosition().y, 0);
+    p.Toggle();
+    EXPECT_FALSE(p.IsOpen());
+    s.Simulate(1.05);
+    EXPECT_FLOAT_EQ(p.Openness(), 0);
+    EXPECT_FLOAT_EQ(p.alpha, 0);
+    Time::SetTimeScale(1);
+}
+
+TEST(TweenPanel, GameTimePanelStandsStillWhileTheGameIsFrozen) {
+    SceneTestContext s;
+    TweenPanel& p = MakePanel(s, false);
+    Time::SetTimeScale(0);
+    p.Toggle();
+    s.Simulate(2);
+    EXPECT_FLOAT_EQ(p.Openness(), 0);
+    Time::SetTimeScale(1);
+    s.Simulate(0.5);
+    EXPECT_NEAR(p.Openness(), 0.5f, kNear);
+}
+
+TEST(TweenPanel, ToggledMidwayTurnsBackFromWhereItIs) {
+    SceneTestContext s;
+    TweenPanel& p = MakePanel(s, false);
+    p.Toggle();
+    s.Simulate(0.25);
+    p.Toggle();
+    s.Simulate(0.1);
+    EXPECT_NEAR(p.Openness(), 0.15f, kNear);
+    s.Simulate(0.2);
+    EXPECT_FLOAT_EQ(p.Openness(), 0);
+    EXPECT_FALSE(p.IsMoving());
+}
+
+TEST(TweenPanel, APanelToggledBeforeItsObjectFirstWakesKeepsTheToggle) {
+    SceneTestContext s;
+    SceneObject& o = s.Object("Later");
+    o.SetActive(false);
+    TweenPanel& p = o.Add<TweenPanel>();
+    p.duration = 1;
+    p.Toggle();
+    o.SetActive(true);
+    EXPECT_TRUE(p.IsOpen());
+    s.Simulate(1.05);
+    EXPECT_FLOAT_EQ(p.Openness(), 1);
+    EXPECT_FLOAT_EQ(p.alpha, 1);
+}
+
+TEST(TweenPanel, AClosedPanelLetsTapsThroughAndAnOpenOneCoversWhatIsUnder) {
+    UiScene u;
+    Counter& counter = u.s.Add<Counter>();
+    u.Element("Button", Vec2(100, 100), Vec2(100, 100)).Add<UIButton>().onTap.Add(CallOn(counter, "Tap"));
+    SceneObject& cover = u.Element("Fade", Vec2(0, 0), Vec2(1024, 576));
+    TweenPanel& fade = cover.Add<TweenPanel>();
+    fade.duration = 0;
+    u.Tap(Vec2(150, 150));
+    EXPECT_EQ(counter.taps, 1);
+    fade.Open();
+    u.Tap(Vec2(150, 150));
+    EXPECT_EQ(counter.taps, 1);
+}
+
+struct Slide {
+    SceneTestContext s;
+    Counter* finished = nullptr;
+    TweenPosition* tween = nullptr;
+    Slide() {
+        finished = &s.Add<Counter>();
+        SceneObject& o = s.Object("Slider");
+        tween = &o.Add<TweenPosition>();
+        tween->SetEnabled(false);
+        tween->from = Vec3(0);
+        tween->to = Vec3(100, 0, 0);
+        tween->duration = 1;
+        tween->onFinished.Add(CallOn(*finished, "Tap"));
+    }
+    float X() const { return tween->GetTransform().LocalPosition().x; }
+};
+
+TEST(ElementTween, PlaysForwardThenInReverseAndResetsToItsBeginning) {
+    Slide t;
+    t.s.Simulate(0.5);
+    EXPECT_FLOAT_EQ(t.X(), 0);  // disabled: it waits to be played
+    t.tween->PlayForward();
+    t.s.Simulate(0.5);
+    EXPECT_NEAR(t.X(), 50, 0.1f);
+    t.s.Simulate(0.6);
+    EXPECT_FLOAT_EQ(t.X(), 100);
+    EXPECT_FALSE(t.tween->Enabled());
+    EXPECT_EQ(t.finished->taps, 1);
+
+    t.tween->PlayReverse();
+    t.s.Simulate(0.25);
+    EXPECT_NEAR(t.X(), 75, 0.1f);
+    t.s.Simulate(0.8);
+    EXPECT_FLOAT_EQ(t.X(), 0);
+    EXPECT_EQ(t.finished->taps, 2);
+
+    t.tween->PlayForward();
+    t.s.Simulate(0.5);
+    t.tween->ResetToBeginning();
+    EXPECT_FLOAT_EQ(t.X(), 0);
+    t.s.Simulate(0.25);
+    EXPECT_NEAR(t.X(), 25, 0.1f);
+}
+
+TEST(ElementTween, GameTimeTweensStandStillAtTimeScaleZeroAndRealTimeOnesGoOn) {
+    for (bool realTime : {false, true}) {
+        Slide t;
+        t.tween->ignoreTimeScale = realTime;
+        Time::SetTimeScale(0);
+        t.tween->PlayForward();
+        t.s.Simulate(0.5);
+        Time::SetTimeScale(1);
+        EXPECT_NEAR(t.X(), realTime ? 50.0f : 0.0f, 0.1f) << "real time: " << realTime;
+    }
+}
+
+TEST(ElementTween, StylesAndDelayShapeWhereTheTweenIs) {
+    struct Case {
+        TweenStyle style;
+        float delay;
+        double seconds;
+        float x;
+        bool running;
+    };
+    const Case cases[] = {
+        {TweenStyle::Once, 0, 1.5, 100, false},
+        {TweenStyle::Loop, 0, 1.25, 25, true},
+        {TweenStyle::PingPong, 0, 1.25, 75, true},
+        {TweenStyle::PingPong, 0, 2.5, 50, true},
+        {TweenStyle::Once, 0.5, 0.5, 0, true},
+        {TweenStyle::Once, 0.5, 1.0, 50, true},
+    };
+    for (const Case& c : cases) {
+        Slide t;
+        t.tween->style = c.style;
+        t.tween->delay = c.delay;
+        t.tween->PlayForward();
+        t.s.Simulate(c.seconds);
+        EXPECT_NEAR(t.X(), c.x, 0.2f) << static_cast<int>(c.style) << " after " << c.seconds;
+        EXPECT_EQ(t.tween->Enabled(), c.running);
+    }
+}
+
+TEST(ElementTween, ShrinksAnObjectToNothingAndTipsAPropOver) {
+    SceneTestContext s;
+    SceneObject& crate = s.Object("Crate");
+    crate.GetTransform().SetLocalScale(Vec3(2));
+    TweenScale::Begin(crate, 0.05f, Vec3(0));
+    s.Frames(2);
+    float midway = crate.GetTransform().LocalScale().x;
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 2);
+    s.Frames(2);
+    EXPECT_EQ(crate.GetTransform().LocalScale(), Vec3(0));
+
+    SceneObject& prop = s.Object("Prop");
+    TweenRotation& tip = prop.Add<TweenRotation>();
+    tip.SetEnabled(false);
+    tip.to = Vec3(0, 0, 90);
+    tip.duration = 0.5f;
+    s.Simulate(0.5);
+    EXPECT_NEAR(Math::Angle(prop.GetTransform().Up(), Vec3(0, 1, 0)), 0, 0.01f);
+    tip.SetEnabled(true);
+    s.Simulate(0.55);
+    EXPECT_NEAR(Math::Angle(prop.GetTransform().Up(), Vec3(0, 1, 0)), 90, 0.01f);
+}
+
+}  // namespace
+}  // namespace hg::test
