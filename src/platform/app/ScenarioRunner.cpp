@@ -573,6 +573,14 @@ struct ScenarioRunner::Impl final : ScenarioContext {
         if (dynamic_cast<Component*>(&object)) {
             if (const FieldDesc* f = fits(object)) return std::pair{&object, f};
         }
+        // The widget that shows the value comes first: a button's flag before a
+        // canvas group's, a label's text before any other string called "text".
+        const TypeDesc* widget = Registry::Find(kind == ValueKind::String ? "UILabel" : "UIButton");
+        if (widget) {
+            if (Component* c = SceneObjectOf(object).GetByType(*widget)) {
+                if (const FieldDesc* f = fits(*c)) return std::pair<Object*, const FieldDesc*>{c, f};
+            }
+        }
         for (Component* c : SceneObjectOf(object).AllComponents()) {
             if (const FieldDesc* f = fits(*c)) return std::pair<Object*, const FieldDesc*>{c, f};
         }
