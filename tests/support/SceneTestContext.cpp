@@ -1,5 +1,7 @@
 #include "SceneTestContext.h"
 
+#include "platform/assets/Content.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -25,8 +27,11 @@ EngineOptions TestOptions() {
 
 SceneTestContext::SceneTestContext() : SceneTestContext(TestOptions()) {}
 
-SceneTestContext::SceneTestContext(EngineOptions engineOptions)
-    : options(std::move(engineOptions)), engine(std::make_unique<Engine>(options)) {}
+SceneTestContext::SceneTestContext(EngineOptions engineOptions) : options(std::move(engineOptions)) {
+    // Content is read at engine start (layers, for one); a test that set its own root keeps it.
+    if (Content::Root().empty() && !options.contentDir.empty()) Content::SetRoot(options.contentDir);
+    engine = std::make_unique<Engine>(options);
+}
 
 SceneTestContext::~SceneTestContext() { engine.reset(); }
 

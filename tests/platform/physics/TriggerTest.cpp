@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PhysicsTestSupport.h"
+
+namespace hg {
+namespace {
+
+using Triggers = PhysicsScene;
+
+// A volume 2 wide at the origin; a ball of radius 0.5 crossing it at 5 units a
+// second overlaps it for 3 units: 0.6 s, 30 physics steps.
+constexpr float kSpeed = 5;
+constexpr int kOverlapSteps = 30;
+
+TEST_F(Triggers, ABodyPassingThroughAVolumeEntersStaysEachStepAndExits) {
+    struct Case {
+        const char* mover;
+        std::function<void(Rigidbody&)> drive;  // each physics step
+    };
+    const float step = kSpeed * Time::kPhysicsStep;
+    const Case cases[] = {
+        {"dynamic body with a velocity", [](Rigidbody& b) { b.SetVelocity(Vec3(kSpeed, 0, 0)); }},
+        {"kinematic body moved by MovePosition",
+         [step](Rigidbody& b) {
+             b.isKinematic = true;
+             b.MovePosition(b.GetTransform().Position() + Vec3(step, 0, 0));
+         }},
+        {"kinematic body moved by its Transform",
+         [step](Rigidbody& b) {
+             b.isKinematic = true;
+             b.GetTransform().Translate(Vec3(step, 0, 0), Space::World);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mover);
+        auto& volume = Box("Volume", Vec3(0), Vec3(2), true).Owner().Add<ContactLog>();
+        Rigidbody& ball = Ball("Ball", Vec3(-3, 0, 0));
+        auto& ballLog = ball.Owner().Add<ContactLog>();
+        ball.Owner().Add<Driver>().drive = c.drive;
+        s.Simulate(1.5);  // 75 steps: from x = -3 to x = 4.5
+        EXPECT_NEAR(ball.GetTransform().Position().x, 4.5f, 1e-3f);
+        const auto runs = volume.Runs();
+        ASSERT_EQ(runs.size(), 3u) << ::testing::PrintToString(runs);
+        EXPECT_EQ(runs[0], "TriggerEnter Ball");
+        EXPECT_NEAR(volume.Count("TriggerStay Ball"), kOverlapSteps - 1, 2);
+        EXPECT_EQ(runs[2], "TriggerExit Ball");
+        EXPECT_EQ(ballLog.Runs()[0], "TriggerEnter Volume");
+        EXPECT_EQ(ballLog.lines.back(), "TriggerExit Volume");
+        SceneObject::Destroy(volume.Owner());
+        SceneObject::Destroy(ball.Owner());
+        s.Frames(1);
+    }
+}
+
+TEST_F(Triggers, NeedABodyOnOneSide) {
+    auto& volume = Box("Volume", Vec3(0), Vec3(2), true).Owner().Add<ContactLog>();
+    Box("Crate", Vec3(0), Vec3(1));
+    Box("Zone", Vec3(0.5f, 0, 0), Vec3(1), true);
+    s.Simulate(0.5);
+    EXPECT_TRUE(volume.lines.empty()) << ::testing::PrintToString(volume.lines);
+}
+
+TEST_F(Triggers, ReachTheColliderObjectAndItsBodysObject) {
+    // The action zone is a trigger on a child of the player, which has the body.
+    Rigidbody& player = Ball("Player", Vec3(0, 0, -5));
+    auto& playerLog = player.Owner().Add<ContactLog>();
+    SceneObject& zone = s.Object("ActionZone", &player.Owner());
+    zone.GetTransform().SetLocalPosition(Vec3(0, 0, 2));
+    zone.Add<SphereCollider>().isTrigger = true;
+    auto& zoneLog = zone.Add<ContactLog>();
+    auto& crateLog = Box("Crate", Vec3(0, 0, -1.5f), Vec3(1), true).Owner().Add<ContactLog>();
+
+    player.SetVelocity(Vec3(0, 0, 2));
+    s.Simulate(0.6);  // the zone, 2 ahead of the player, reaches the crate after 0.25 s, the player after 1.25 s
+    EXPECT_EQ(zoneLog.lines.at(0), "TriggerEnter Crate");
+    EXPECT_EQ(playerLog.lines.at(0), "TriggerEnter Crate");
+    EXPECT_EQ(crateLog.lines.at(0), "TriggerEnter ActionZone");
+    // The zone moves with the body and never touches the body's own ball.
+    EXPECT_EQ(zoneLog.Count("TriggerEnter Player"), 0);
+}
+
+// Each way a contact may end without an exit; `back` undoes it, or is empty when it
+// cannot be undone.
+struct SilentEnd {
+    const char* how;
+    std::function<void(Collider& volume, Rigidbody& ball)> end;
+    std::function<void(Collider& volume, Rigidbody& ball)> back;
+};
+
+TEST_F(Triggers, AContactEndedByTheGameHasNoExitAndComesBackAsAFreshEnter) {
+    const SilentEnd cases[] = {
+        {"the volume's collider is disabled", [](Collider& v, Rigidbody&) { v.SetEnabled(false); },
+         [](Collider& v, Rigidbody&) { v.SetEnabled(true); }},
+        {"the ball's collider is disabled",
+         [](Collider&, Rigidbody& b) { b.Owner().Get<Collider>()->SetEnabled(false); },
+         [](Collider&, Rigidbody& b) { b.Owner().Get<Collider>()->SetEnabled(true); }},
+        {"the ball's object is deactivated", [](Collider&, Rigidbody& b) { b.Owner().SetActive(false); },
+         [](Collider&, Rigidbody& b) { b.Owner().SetActive(true); }},
+        {"the ball's collider is destroyed",
+         [](Collider&, Rigidbody& b) { SceneObject::Destroy(*b.Owner().Get<Collider>()); }, nullptr},
+        {"the volume's collider is destroyed", [](Collider& v, Rigidbody&) { SceneObject::Destroy(v); }, nullptr},
+    };
+    for (const SilentEnd& c : cases) {
+        SCOPED_TRACE(c.how);
+        Collider& volume = Box("Volume", Vec3(0), Vec3(2), true);
+        SceneObject& volumeObject = volume.Owner();
+        auto& volumeLog = volume.Owner().Add<ContactLog>();
+        Rigidbody& ball = Ball("Ball", Vec3(0));
+        auto& ballLog = ball.Owner().Add<ContactLog>();
+        s.Simulate(0.2);
+        ASSERT_EQ(volumeLog.lines.at(0), "TriggerEnter Ball");
+
+        s.Object("Game").Add<DuringFrame>().call = [&] { c.end(volume, ball); };
+        s.Frames(1);
+        volumeLog.lines.clear();
+        ballLog.lines.clear();
+        s.Simulate(0.2);
+        EXPECT_TRUE(volumeLog.lines.empty()) << ::testing::PrintToString(volumeLog.lines);
+        EXPECT_TRUE(ballLog.lines.empty()) << ::testing::PrintToString(ballLog.lines);
+
+        if (c.back) {
+            c.back(volume, ball);
+            s.Simulate(0.2);
+            ASSERT_FALSE(volumeLog.lines.empty());
+            EXPECT_EQ(volumeLog.lines[0], "TriggerEnter Ball");
+            EXPECT_EQ(ballLog.lines.at(0), "TriggerEnter Volume");
+        }
+        SceneObject::Destroy(volumeObject);
+        SceneObject::Destroy(ball.Owner());
+        s.Frames(1);
+    }
+}
+
+// A collider switched off from inside a callback gets nothing more that step.
+class SwitchOffOnEnter final : public Behaviour {
+public:
+    void OnTriggerEnter(Collider& other) override { other.SetEnabled(false); }
+};
+
+TEST_F(Triggers, ACallbackThatDisablesTheOtherColliderEndsItsContactsThere) {
+    Box("Trap", Vec3(0), Vec3(2), true).Owner().Add<SwitchOffOnEnter>();
+    auto& watcherLog = Box("Watcher", Vec3(0), Vec3(2), true).Owner().Add<ContactLog>();
+    Rigidbody& ball = Ball("Ball", Vec3(0));
+    s.Simulate(0.3);
+    // The trap joined first, so it disabled the ball before the watcher's enter.
+    EXPECT_FALSE(ball.Owner().Get<Collider>()->Enabled());
+    EXPECT_TRUE(watcherLog.lines.empty()) << ::testing::PrintToString(watcherLog.lines);
+}
+
+}  // namespace
+}  // namespace hg
