@@ -4,38 +4,18 @@
 // written out by hand in plain C++: no names, no content, no engine.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Core.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The program's allocator, replaced to count allocations: malloc and free are its
-// matching pair, which the compiler cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -96,10 +76,10 @@ void BM_AnimatorAdvance(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i) step();  // every animator started, every state entered
 
-    const long before = allocations.load();
+    const long before = hg::bench::Allocations();
     for (auto _ : state) step();
     state.counters["allocations/frame"] =
-        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(hg::bench::Allocations() - before) / double(state.iterations()));
     benchmark::DoNotOptimize(animators[0]->GetCurrentStateInfo(0).normalizedTime);
 }
 BENCHMARK(BM_AnimatorAdvance);

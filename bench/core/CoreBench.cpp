@@ -1,29 +1,12 @@
 // The core's hot paths beside what the bare language does for the same work.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <coroutine>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/Core.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Counting every allocation of the program: the replaced operator new hands out
-// malloc'd memory, which GCC's mismatch check cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace hg {
 namespace {
@@ -119,14 +102,14 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
         t.StartRoutine(t.Sleep());
     }
     for (int i = 0; i < 10; ++i) engine.Frame(Engine::kFixedFrame);
-    long before = allocations.load();
+    long before = hg::bench::Allocations();
     long frames = 0;
     for (auto _ : state) {
         engine.Frame(Engine::kFixedFrame);
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(hg::bench::Allocations() - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_SteadyFrameAllocations);
 

@@ -8,16 +8,15 @@
 #include <Recast.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/Core.h"
 #include "platform/navigation/AIFollow.h"
 #include "platform/navigation/CharacterMover.h"
@@ -26,22 +25,6 @@
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/TriangleMesh.h"
-
-// Counts heap allocations, to show a chase step makes none. (GCC takes the pairing of
-// these replacements with malloc and free for a mismatch; it is the standard way.)
-namespace {
-std::atomic<long> allocations{0};
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -264,10 +247,10 @@ void BM_CrowdChase(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         target.GetTransform().SetPosition(course.Target(step++));
-        const long before = allocations.load();
+        const long before = hg::bench::Allocations();
         for (AIFollow* f : followers) f->OnPhysicsStep();
         nav->BeforePhysicsStep(kStep);
-        if (step > 1) allocationsInSteps += allocations.load() - before;  // the first step places the agents
+        if (step > 1) allocationsInSteps += hg::bench::Allocations() - before;  // the first step places the agents
     }
     state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocationsInSteps) / step);
 }

@@ -3,21 +3,22 @@
 //   boxes and 300 trigger volumes (the bare world also reads every trigger's pairs);
 // - 10,000 ray casts against the dungeon level mesh.
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
@@ -27,22 +28,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TriangleMesh.h"
-
-// Counts heap allocations, so a benchmark can report how many a step makes. (GCC
-// takes the pairing of these replacements with malloc and free for a mismatch.)
-namespace {
-std::atomic<long long> allocations{0};
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -170,11 +155,11 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) runStep();  // settle onto the ground and into the volumes
     long long touches = 0;
     for (ZoneCounter* z : zones) touches -= z->touches;
-    const long long allocationsBefore = allocations.load();
+    const long long allocationsBefore = hg::bench::Allocations();
     for (auto _ : state) runStep();
     for (ZoneCounter* z : zones) touches += z->touches;
     state.counters["allocations/step"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - allocationsBefore) / state.iterations());
+        benchmark::Counter(static_cast<double>(hg::bench::Allocations() - allocationsBefore) / state.iterations());
     state.counters["trigger calls/step"] = benchmark::Counter(static_cast<double>(touches) / state.iterations());
 }
 
