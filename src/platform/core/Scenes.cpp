@@ -44,6 +44,7 @@ Result<void> Internal::LoadScene(int index) {
     ProcessDestroyQueue();
     e.currentScene = index;
     e.currentSceneName = e.sceneSource->SceneName(index);
+    for (auto& s : e.subsystems) s->SceneBuilt(index);
     EngineAccess::Wake(built.Value());
     for (auto& s : e.subsystems) s->SceneLoaded();
     return Success();

@@ -27,6 +27,9 @@ public:
     virtual void Render() {}
     // End of frame, after destroyed objects are gone and a scene load took place.
     virtual void EndOfFrame() {}
+    // A new scene's objects are built but not yet awake (no OnCreate yet): scene-wide
+    // settings go in place here, before any behaviour of the scene can change them.
+    virtual void SceneBuilt(int) {}
     // A new scene is in place and its objects have had OnCreate and OnEnable.
     virtual void SceneLoaded() {}
 };

@@ -1,0 +1,98 @@
+#pragma once
+// RenderSystem: the render module's part in the frame loop (engine modules only).
+// Frame step 5 moves particles and trails on by the frame's game time; the render
+// step (7) draws every live camera in depth order with its pre/post render hooks,
+// builds the UI's frame (canvases and the GUI pass), finishes the frame and writes
+// the screenshots asked for during it. At a scene load it applies the scene's
+// render settings.
+//
+// The lists below are what a backend draws from: the live components of each kind,
+// in the order they became live.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Result.h"
+#include "platform/core/Subsystem.h"
+#include "platform/render/RenderBackend.h"
+
+namespace hg {
+
+class Behaviour;
+class Camera;
+class Light;
+class ParticleSystem;
+class Renderer;
+class TrailRenderer;
+
+class RenderSystem final : public Subsystem {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+    // The running engine's render system, or nullptr between launches.
+    static RenderSystem* Current();
+
+    void Animate(float gameSeconds) override;
+    void Render() override;
+    void SceneBuilt(int index) override;
+
+    const std::vector<Ref<Camera>>& Cameras() const { return cameras; }
+    const std::vector<Ref<Renderer>>& Renderers() const { return renderers; }
+    const std::vector<Ref<ParticleSystem>>& ParticleSystems() const { return particleSystems; }
+    const std::vector<Ref<Light>>& Lights() const { return lights; }
+
+    RenderBackend& Backend() { return *backend; }
+    // The window module installs its backend here; nullptr goes back to the null backend.
+    void SetBackend(std::unique_ptr<RenderBackend> next);
+
+    // Writes the last finished frame, `superSize` times its size, as `fileName` in
+    // the data folder now; returns the file's path.
+    Result<std::string> WriteScreenshot(std::string_view fileName, int superSize);
+    // Checks the request now and writes it at the end of the render step.
+    Result<void> RequestScreenshot(std::string_view fileName, int superSize);
+
+private:
+    friend class Camera;
+    friend class Light;
+    friend class ParticleSystem;
+    friend class Renderer;
+    friend class TrailRenderer;
+
+    // Components join their list as they become live and leave it as they stop.
+    template <class T>
+    static void Join(std::vector<Ref<T>>& list, T& item) {
+        const Ref<T> ref(item);
+        if (std::find(list.begin(), list.end(), ref) == list.end()) list.push_back(ref);
+    }
+    template <class T>
+    static void Leave(std::vector<Ref<T>>& list, T& item) {
+        const Ref<T> ref(item);
+        std::erase_if(list, [&ref](const Ref<T>& r) { return r == ref || !r; });
+    }
+    void DrawCameras();
+    Result<std::string> ScreenshotPath(std::string_view fileName, int superSize) const;
+
+    struct Screenshot {
+        std::string fileName;
+        int superSize = 1;
+    };
+
+    Engine& engine;
+    std::unique_ptr<RenderBackend> backend;
+    std::vector<Ref<Camera>> cameras;
+    std::vector<Ref<Renderer>> renderers;
+    std::vector<Ref<TrailRenderer>> trails;
+    std::vector<Ref<ParticleSystem>> particleSystems;
+    std::vector<Ref<Light>> lights;
+    std::vector<Screenshot> screenshots;
+    // Reused each frame so a running level draws without allocating.
+    std::vector<Camera*> orderedCameras;
+    std::vector<Behaviour*> renderHooks;
+    int frameWidth = 0;
+    int frameHeight = 0;
+};
+
+}  // namespace hg
