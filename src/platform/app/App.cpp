@@ -84,6 +84,8 @@ Result<void> App::Launch(int buildIndex) {
     engineOptions.contentDir = options.contentDir;
     engineOptions.dataDir = dataDir;
     engineOptions.headless = options.headless;
+    engineOptions.windowWidth = options.windowWidth;
+    engineOptions.windowHeight = options.windowHeight;
     engineOptions.audioDevice = !options.headless;
     engineOptions.seed = options.seed;
     if (!options.contentDir.empty()) Content::SetRoot(options.contentDir);

@@ -19,6 +19,8 @@ struct LaunchOptions {
     std::string dataDir;     // empty: DefaultDataDir()
     bool headless = true;    // no window, the null render backend, a silent audio device
     bool fresh = false;      // the store starts empty (once, when the data folder is opened)
+    int windowWidth = 0;     // pixels of the window (--window); 0 lets the scene's screen settings decide
+    int windowHeight = 0;
     uint64_t seed = 1;       // for Random; every launch starts from it
     // Makes each launch's scene source; empty: the content folder's build
     // (content/build.json and its scene files).

@@ -742,6 +742,7 @@ ScenarioRunner::~ScenarioRunner() = default;
 
 bool ScenarioRunner::Run(std::string_view script, std::string_view name) {
     impl->name = std::string(name);
+    ScenarioCommands::RunStartHooks();
     return impl->Run(script);
 }
 

@@ -88,9 +88,10 @@ void DebugLog(std::string_view line) {
 
 const std::vector<std::string>& DebugLines::All() { return State().debugLines; }
 
-std::size_t DebugLines::Count(std::string_view line) {
+std::size_t DebugLines::Count(std::string_view text) {
     const auto& lines = State().debugLines;
-    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [text](const std::string& line) { return line.ends_with(text); }));
 }
 
 void DebugLines::Clear() { State().debugLines.clear(); }

@@ -32,7 +32,9 @@ void DebugLog(std::string_view line);
 
 namespace DebugLines {
 const std::vector<std::string>& All();
-std::size_t Count(std::string_view line);  // exact matches
+// Lines that are `text` or end with it, so a message written behind a fixed prefix
+// (the ad adapter's "Orrin Plugin:: OrrinAdsManager:: ") is still found by itself.
+std::size_t Count(std::string_view text);
 void Clear();                              // a new launch starts with none
 }  // namespace DebugLines
 

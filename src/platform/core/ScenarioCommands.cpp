@@ -1,6 +1,7 @@
 #include "platform/core/ScenarioCommands.h"
 
 #include <map>
+#include <vector>
 
 namespace hg {
 
@@ -9,7 +10,17 @@ std::map<std::string, ScenarioCommandHandler, std::less<>>& Handlers() {
     static std::map<std::string, ScenarioCommandHandler, std::less<>> handlers;
     return handlers;
 }
+std::vector<std::function<void()>>& RunStart() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
 }  // namespace
+
+void ScenarioCommands::OnRunStart(std::function<void()> hook) { RunStart().push_back(std::move(hook)); }
+
+void ScenarioCommands::RunStartHooks() {
+    for (const auto& hook : RunStart()) hook();
+}
 
 void ScenarioCommands::Register(std::string keyword, ScenarioCommandHandler handler) {
     Handlers()[std::move(keyword)] = std::move(handler);

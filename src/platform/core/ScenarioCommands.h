@@ -42,7 +42,15 @@ namespace ScenarioCommands {
 // `keyword` is a command ("click", "key", "ads") or an expect form ("expect event").
 void Register(std::string keyword, ScenarioCommandHandler handler);
 const ScenarioCommandHandler* Find(std::string_view keyword);
+// Called by the runner before a script's first line: a module puts what it fakes
+// for scenarios into its scenario state (the test ad networks serve nothing).
+void OnRunStart(std::function<void()> hook);
+void RunStartHooks();
 }  // namespace ScenarioCommands
+
+struct ScenarioRunStartRegistrar {
+    explicit ScenarioRunStartRegistrar(std::function<void()> hook) { ScenarioCommands::OnRunStart(std::move(hook)); }
+};
 
 // Registers a handler from a module's .cpp at start-up.
 struct ScenarioCommandRegistrar {
