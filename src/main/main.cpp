@@ -55,6 +55,11 @@ hg::LaunchOptions LaunchOptionsOf(const CommandLine& cmd, bool headless) {
     options.headless = headless;
     options.fresh = cmd.fresh;
     options.seed = cmd.seed;
+    if (!cmd.window.empty()) {
+        const size_t x = cmd.window.find('x');
+        options.windowWidth = std::stoi(cmd.window.substr(0, x));
+        options.windowHeight = std::stoi(cmd.window.substr(x + 1));
+    }
     return options;
 }
 

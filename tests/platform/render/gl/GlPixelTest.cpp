@@ -1,0 +1,168 @@
+// Pictures the GL backend draws, read back from a real (hidden) window.
+#include <gtest/gtest.h>
+
+#include "GlTestWindow.h"
+#include "SceneTestContext.h"
+#include "platform/core/Core.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/ui/Gui.h"
+
+namespace hg::test {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 180;
+
+void ExpectNear(Color actual, Color expected, const std::string& where) {
+    EXPECT_NEAR(actual.r, expected.r, 0.08f) << where;
+    EXPECT_NEAR(actual.g, expected.g, 0.08f) << where;
+    EXPECT_NEAR(actual.b, expected.b, 0.08f) << where;
+}
+
+// An unlit white wall `distance` ahead of the origin, across everything a camera there sees.
+void AddWall(SceneTestContext& s, float distance, Color color = {1, 1, 1, 1}) {
+    SceneObject& wall = s.Object("Wall");
+    wall.GetTransform().SetPosition(Vec3(0, 0, distance));
+    wall.GetTransform().SetLocalScale(Vec3(200, 200, 1));
+    auto& mesh = wall.Add<MeshRenderer>();
+    mesh.material = MaterialKind::Unlit;
+    mesh.color = color;
+}
+
+Camera& AddCamera(SceneTestContext& s, const std::string& name, float depth, ViewportRect rect) {
+    Camera& camera = s.Object(name).Add<Camera>();
+    camera.depth = depth;
+    camera.rect = rect;
+    return camera;
+}
+
+// Renders its camera with fog of its own and puts the scene's back afterwards, as
+// the game's per-camera fog does.
+class RedFog final : public Behaviour {
+public:
+    RenderSettingsState saved;
+    void OnPreRender() override {
+        saved = RenderSettings::Current();
+        RenderSettings::fog = true;
+        RenderSettings::fogColor = Color{1, 0, 0, 1};
+        RenderSettings::fogMode = FogMode::ExponentialSquared;
+        RenderSettings::fogDensity = 0.5f;
+    }
+    void OnPostRender() override { RenderSettings::Set(saved); }
+    static void Describe(TypeInfo<RedFog>& t) { t.base<Behaviour>(); }
+};
+HG_REGISTER_TYPE(RedFog)
+
+TEST(GlPixels, ACameraWithItsOwnFogShowsItAndTheNextCameraShowsTheScenesFog) {
+    SceneTestContext s;
+    GlTestWindow window(kWidth, kHeight);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    GlRenderBackend& backend = window.Install();
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Exponential;
+    RenderSettings::fogColor = Color{0, 0, 1, 1};
+    RenderSettings::fogDensity = 0.8f;
+    AddWall(s, 10);
+    Camera& own = AddCamera(s, "Own", 0, {0, 0, 0.5f, 1});
+    own.Owner().Add<RedFog>();
+    AddCamera(s, "Scene", 1, {0.5f, 0, 0.5f, 1});
+
+    s.Frames(2);
+    auto frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame) << frame.ErrorMessage();
+    ExpectNear(PixelAt(*frame, kWidth / 4, kHeight / 2), {1, 0, 0, 1}, "the camera with its own fog");
+    ExpectNear(PixelAt(*frame, kWidth * 3 / 4, kHeight / 2), {0, 0, 1, 1}, "the camera after it");
+    EXPECT_EQ(RenderSettings::fogColor, (Color{0, 0, 1, 1}));
+
+    // Without fog the wall shows white: the colours above were the fog's.
+    RenderSettings::fog = false;
+    s.Frames(1);
+    frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame);
+    ExpectNear(PixelAt(*frame, kWidth * 3 / 4, kHeight / 2), {1, 1, 1, 1}, "no scene fog");
+    ExpectNear(PixelAt(*frame, kWidth / 4, kHeight / 2), {1, 0, 0, 1}, "its own fog still");
+}
+
+// Draws a render texture at the minimap's place, as the game's minimap does.
+class MapDrawer final : public Behaviour {
+public:
+    Ref<RenderTexture> texture;
+    ScreenRect rect;
+    void OnGuiPass() override { Gui::DrawTexture(rect, texture.Id()); }
+    static void Describe(TypeInfo<MapDrawer>& t) { t.base<Behaviour>(); }
+};
+HG_REGISTER_TYPE(MapDrawer)
+
+TEST(GlPixels, TheMinimapsRenderTextureShowsInItsGuiRectangleTheRightWayUp) {
+    SceneTestContext s;
+    GlTestWindow window(kWidth, kHeight);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    GlRenderBackend& backend = window.Install();
+
+    // The map camera sees red above its centre and green below; the screen camera black.
+    RenderTexture& map = s.Object("MapTexture").Add<RenderTexture>();
+    map.width = 64;
+    map.height = 64;
+    Camera& mapCamera = AddCamera(s, "MiniMapCamera", -1, {});
+    mapCamera.targetTexture = &map;
+    mapCamera.Owner().GetTransform().SetPosition(Vec3(1000, 0, 0));
+    for (const auto& [y, color] : {std::pair{2.5f, Color{1, 0, 0, 1}}, std::pair{-2.5f, Color{0, 1, 0, 1}}}) {
+        SceneObject& half = s.Object("Half");
+        half.GetTransform().SetPosition(Vec3(1000, y, 5));
+        half.GetTransform().SetLocalScale(Vec3(20, 5, 1));
+        auto& mesh = half.Add<MeshRenderer>();
+        mesh.material = MaterialKind::Unlit;
+        mesh.color = color;
+    }
+    AddCamera(s, "Screen", 0, {});
+    auto& drawer = s.Object("MiniMap").Add<MapDrawer>();
+    drawer.texture = &map;
+    // The game's map rectangle: 0.01, 0.15, 0.12 x 0.21 of the screen.
+    drawer.rect = {0.01f * kWidth, 0.15f * kHeight, 0.12f * kWidth, 0.21f * kHeight};
+
+    s.Frames(1);
+    auto frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame) << frame.ErrorMessage();
+    const ScreenRect& r = drawer.rect;
+    const int left = static_cast<int>(r.x) + 2, right = static_cast<int>(r.x + r.width) - 2;
+    const int top = static_cast<int>(r.y) + 2, bottom = static_cast<int>(r.y + r.height) - 2;
+    ExpectNear(PixelAt(*frame, left, top), {1, 0, 0, 1}, "the map's top-left");
+    ExpectNear(PixelAt(*frame, right, top), {1, 0, 0, 1}, "the map's top-right");
+    ExpectNear(PixelAt(*frame, left, bottom), {0, 1, 0, 1}, "the map's bottom-left");
+    ExpectNear(PixelAt(*frame, right, bottom), {0, 1, 0, 1}, "the map's bottom-right");
+    ExpectNear(PixelAt(*frame, static_cast<int>(r.x + r.width) + 3, top), {0, 0, 0, 1}, "right of the map");
+    ExpectNear(PixelAt(*frame, left, static_cast<int>(r.y) - 3), {0, 0, 0, 1}, "above the map");
+    ExpectNear(PixelAt(*frame, kWidth / 2, kHeight / 2), {0, 0, 0, 1}, "the screen camera's picture");
+}
+
+TEST(GlPixels, ASupersizedFrameIsTheSamePictureAtTheAskedScale) {
+    SceneTestContext s;
+    GlTestWindow window(kWidth, kHeight);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    GlRenderBackend& backend = window.Install();
+    AddWall(s, 10, {0.2f, 0.6f, 0.9f, 1});
+    AddWall(s, -10, {0.9f, 0.3f, 0.1f, 1});
+    AddCamera(s, "Left", 0, {0, 0, 0.5f, 1}).clearColor = Color{0.9f, 0.9f, 0.1f, 1};
+    // A second camera in the bottom-right quarter, looking back at the other wall.
+    Camera& back = AddCamera(s, "Back", 1, {0.5f, 0.5f, 0.5f, 0.5f});
+    back.Owner().GetTransform().SetEulerAngles(Vec3(0, 180, 0));
+
+    s.Frames(1);
+    auto small = backend.ReadFrame(1);
+    auto large = backend.ReadFrame(3);
+    ASSERT_TRUE(small && large) << (large ? "" : large.ErrorMessage());
+    ASSERT_EQ(large->width, kWidth * 3);
+    ASSERT_EQ(large->height, kHeight * 3);
+    for (const auto& [x, y] : {std::pair{40, 90}, std::pair{240, 40}, std::pair{240, 140}, std::pair{300, 170}}) {
+        ExpectNear(PixelAt(*large, x * 3 + 1, y * 3 + 1), PixelAt(*small, x, y),
+                   "at " + std::to_string(x) + ", " + std::to_string(y));
+    }
+    ExpectNear(PixelAt(*small, 40, 90), {0.2f, 0.6f, 0.9f, 1}, "the wall ahead");
+    ExpectNear(PixelAt(*small, 240, 140), {0.9f, 0.3f, 0.1f, 1}, "the wall behind, in the corner");
+    ExpectNear(PixelAt(*small, 240, 40), {0, 0, 0, 1}, "where no camera draws");
+}
+
+}  // namespace
+}  // namespace hg::test
