@@ -45,17 +45,17 @@ void MainMenuController::LoadLevel(int levelno) {
 
 void MainMenuController::More() {
     screens::PlayClick(*this, Button_Sound);
-    Application::OpenURL(StoreLinks::kDeveloperPage);
+    Application::OpenURL(StoreLinks::DeveloperPage());
 }
 
 void MainMenuController::Rate() {
     screens::PlayClick(*this, Button_Sound);
-    Application::OpenURL(StoreLinks::kGamePage);
+    Application::OpenURL(StoreLinks::GamePage());
 }
 
 void MainMenuController::PrivacyPolicy() {
     screens::PlayClick(*this, Button_Sound);
-    Application::OpenURL(StoreLinks::kPrivacyPolicy);
+    Application::OpenURL(StoreLinks::PrivacyPolicy());
 }
 
 void MainMenuController::Settings() { screens::TogglePanel(SettingsPanel); }

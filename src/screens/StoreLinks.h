@@ -1,12 +1,13 @@
 #pragma once
-// The web addresses the menus open. The exit / rate-us panels and the main menu share
-// the game's store page.
-#include <string_view>
+// The web addresses the menus open, from content/config/links.json. The exit and
+// rate-us panels and the main menu share the game's store page. A missing or broken
+// file is logged with its name and the address reads empty (which opens nothing).
+#include <string>
 
 namespace hg::StoreLinks {
 
-inline constexpr std::string_view kGamePage = "market://details?id=games.hearthguard";
-inline constexpr std::string_view kDeveloperPage = "market://dev?id=hearthguard.games";
-inline constexpr std::string_view kPrivacyPolicy = "https://hearthguard.example/privacy-policy";
+std::string GamePage();
+std::string DeveloperPage();
+std::string PrivacyPolicy();
 
 }  // namespace hg::StoreLinks

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "player/PlayerController.h"
+#include "screens/ApplicationManager.h"
 #include "screens/SC_Manager.h"
 #include "screens/StoreLinks.h"
 #include "screens/UIController.h"
@@ -81,7 +82,7 @@ TEST_F(ExitAndRate, TheRateButtonRetiresTheOfferForGood) {
     EXPECT_EQ(Prefs::GetInt("isShowRateUs", -1), 0) << "stored at once";
     Run(1.1);
     EXPECT_FALSE(Offered());
-    EXPECT_EQ(Application::OpenedAddresses(), std::vector<std::string>{std::string(StoreLinks::kGamePage)});
+    EXPECT_EQ(Application::OpenedAddresses(), std::vector<std::string>{StoreLinks::GamePage()});
 
     // The app starts again: the store is read from disk by a new manager.
     SceneObject::Destroy(Manager().Owner());
@@ -144,6 +145,19 @@ TEST_F(ExitAndRate, NoWhileALevelIsPausedRunsItAgainBehindThePausePanel) {
     EXPECT_EQ(level.player->Get<PlayerController>()->timeScale, 1);
     EXPECT_TRUE(Active(level.controls));
     EXPECT_TRUE(Active(level.pausePanel));
+}
+
+TEST_F(ExitAndRate, YesQuitsTheApp) {
+    OpenStart();
+    PressBack();
+    EXPECT_FALSE(s.GetEngine().QuitRequested());
+    Manager().EP_YesEvent();
+    EXPECT_TRUE(s.GetEngine().QuitRequested());
+}
+
+TEST_F(ExitAndRate, TheQuitButtonQuitsTheApp) {
+    s.Add<ApplicationManager>().Quit();
+    EXPECT_TRUE(s.GetEngine().QuitRequested());
 }
 
 TEST_F(ExitAndRate, TheFirstManagerLivesAndLaterCopiesRemoveThemselves) {

@@ -160,14 +160,17 @@ CharacterPose Uppercutting(float t, const CharacterMotion& m) {
 CharacterPose Throwing(float t, const CharacterMotion& m) {
     CharacterPose p = Standing(m);
     const float c = Once(t);
-    const float back = Smooth(0, 0.4f, c), release = Smooth(0.4f, 0.65f, c), rest = Smooth(0.8f, 1, c);
-    p.rightArm = Limb(-50 * back + 210 * release * (1 - rest) + 0 * rest, 15, 90 * back * (1 - release) + 10);
-    p.rightArm.swing += 170 * back * (1 - release);
-    p.leftArm = Limb(40 * (back + release) * (1 - rest), 10, 20);
-    p.twist = 30 * back - 60 * release * (1 - rest);
-    p.lean = -6 * back + 18 * release * (1 - rest);
-    p.leftLeg = Limb(20 * back, 5, 10);
-    p.rightLeg = Limb(-15 * back, 5, 10);
+    // The arm winds up over the shoulder, whips forward to the release, then drops.
+    const float windUp = Smooth(0, 0.4f, c), release = Smooth(0.4f, 0.65f, c), rest = Smooth(0.8f, 1, c);
+    const float swing = Math::Lerp(Math::Lerp(Math::Lerp(10.0f, 160.0f, windUp), 60.0f, release), 10.0f, rest);
+    const float bend = Math::Lerp(Math::Lerp(10.0f, 95.0f, windUp), 10.0f, release);
+    p.rightArm = Limb(swing, 15, bend);
+    const float follow = release * (1 - rest);
+    p.leftArm = Limb(40 * windUp * (1 - rest), 10, 20);
+    p.twist = 30 * windUp * (1 - release) - 30 * follow;
+    p.lean = -6 * windUp * (1 - release) + 18 * follow;
+    p.leftLeg = Limb(20 * windUp * (1 - rest), 5, 10);
+    p.rightLeg = Limb(-15 * windUp * (1 - rest), 5, 10);
     return p;
 }
 

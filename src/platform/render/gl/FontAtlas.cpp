@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "platform/assets/Content.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr float kBakedPixelHeight = 32;  // ascender to descender of the baked glyphs
 constexpr int kPadding = 5;              // pixels of distance field around each glyph
 constexpr float kDistanceScale = static_cast<float>(FontAtlas::kEdgeValue) / kPadding;
-constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasSide = 1024;
 constexpr uint32_t kFallback = '?';
 
 // Decodes one UTF-8 character at `i`, moving past it; a broken sequence gives U+FFFD.
@@ -31,18 +32,9 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     }
     return cp;
 }
-
-std::vector<uint32_t> AtlasCodepoints() {
-    std::vector<uint32_t> set;
-    for (uint32_t c = 32; c < 127; ++c) set.push_back(c);
-    for (uint32_t c = 160; c < 256; ++c) set.push_back(c);
-    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu}) set.push_back(c);
-    return set;
-}
 }  // namespace
 
 struct FontAtlas::Glyph {
-    uint32_t codepoint = 0;
     float advance = 0;       // baked pixels
     Vec2 offset{0};          // of the bitmap's top-left from the pen on the baseline, baked pixels
     Vec2 size{0};            // of the bitmap, baked pixels; 0 for blanks
@@ -55,7 +47,15 @@ struct FontAtlas::Impl {
     float scale = 1;       // font units to baked pixels
     float ascent = 0;      // baked pixels above the baseline
     float lineHeight = 0;  // baked pixels
-    std::vector<Glyph> glyphs;  // sorted by codepoint
+    std::unordered_map<uint32_t, Glyph> glyphs;
+    // Shelf packing: glyphs left to right in rows as tall as their tallest.
+    int penX = 1, penY = 1, rowHeight = 0;
+    // Layout's lines, reused so laying out a frame's labels does not allocate.
+    struct Line {
+        size_t begin, end;
+        float width;
+    };
+    std::vector<Line> lines;
 };
 
 FontAtlas::FontAtlas() : impl(std::make_unique<Impl>()) {}
@@ -77,92 +77,75 @@ Result<std::unique_ptr<FontAtlas>> FontAtlas::Load(std::string_view contentPath)
     stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &lineGap);
     f.ascent = static_cast<float>(ascent) * f.scale;
     f.lineHeight = static_cast<float>(ascent - descent + lineGap) * f.scale;
-
-    // Shelf packing: glyphs left to right in rows as tall as their tallest.
-    struct Baked {
-        unsigned char* bitmap;
-        int w, h;
-    };
-    std::vector<Baked> baked;
-    int x = 1, y = 1, rowHeight = 0;
-    for (uint32_t cp : AtlasCodepoints()) {
-        const int index = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
-        if (index == 0 && cp != ' ') continue;
-        Glyph g;
-        g.codepoint = cp;
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&f.info, index, &advance, &bearing);
-        g.advance = static_cast<float>(advance) * f.scale;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* bitmap = stbtt_GetGlyphSDF(&f.info, f.scale, index, kPadding, FontAtlas::kEdgeValue,
-                                                  kDistanceScale, &w, &h, &xoff, &yoff);
-        if (bitmap) {
-            if (x + w + 1 > kAtlasWidth) {
-                x = 1;
-                y += rowHeight + 1;
-                rowHeight = 0;
-            }
-            g.offset = Vec2(static_cast<float>(xoff), static_cast<float>(yoff));
-            g.size = Vec2(static_cast<float>(w), static_cast<float>(h));
-            g.uv0 = Vec2(static_cast<float>(x), static_cast<float>(y));  // pixels until the height is known
-            baked.push_back({bitmap, w, h});
-            x += w + 1;
-            rowHeight = std::max(rowHeight, h);
-        }
-        f.glyphs.push_back(g);
-    }
-    atlas->width = kAtlasWidth;
-    atlas->height = 1;
-    while (atlas->height < y + rowHeight + 1) atlas->height *= 2;
-    atlas->pixels.assign(static_cast<size_t>(atlas->width) * static_cast<size_t>(atlas->height), 0);
-
-    size_t next = 0;
-    const Vec2 atlasSize(static_cast<float>(atlas->width), static_cast<float>(atlas->height));
-    for (Glyph& g : f.glyphs) {
-        if (g.size.x <= 0) continue;
-        const Baked& b = baked[next++];
-        const int gx = static_cast<int>(g.uv0.x), gy = static_cast<int>(g.uv0.y);
-        for (int row = 0; row < b.h; ++row) {
-            std::copy_n(b.bitmap + row * b.w, b.w,
-                        atlas->pixels.begin() + static_cast<std::ptrdiff_t>((gy + row) * atlas->width + gx));
-        }
-        stbtt_FreeSDF(b.bitmap, nullptr);
-        g.uv1 = (g.uv0 + g.size) / atlasSize;
-        g.uv0 /= atlasSize;
-    }
-    std::sort(f.glyphs.begin(), f.glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
-    if (atlas->GlyphOf(kFallback).codepoint != kFallback) return Error{label + ": the font has no '?' glyph"};
+    atlas->width = atlas->height = kAtlasSide;
+    atlas->pixels.assign(static_cast<size_t>(kAtlasSide) * kAtlasSide, 0);
+    if (!atlas->Bake(kFallback) || !atlas->Bake(' ')) return Error{label + ": the font has no '?' or space"};
     return atlas;
 }
 
-const FontAtlas::Glyph& FontAtlas::GlyphOf(uint32_t codepoint) const {
-    const auto& glyphs = impl->glyphs;
-    auto it = std::lower_bound(glyphs.begin(), glyphs.end(), codepoint,
-                               [](const Glyph& g, uint32_t cp) { return g.codepoint < cp; });
-    if (it != glyphs.end() && it->codepoint == codepoint) return *it;
-    if (codepoint != kFallback) return GlyphOf(kFallback);
-    return glyphs.front();
+bool FontAtlas::Bake(uint32_t codepoint) {
+    Impl& f = *impl;
+    const int index = stbtt_FindGlyphIndex(&f.info, static_cast<int>(codepoint));
+    if (index == 0 && codepoint != ' ') return false;
+    Glyph g;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&f.info, index, &advance, &bearing);
+    g.advance = static_cast<float>(advance) * f.scale;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* bitmap = stbtt_GetGlyphSDF(&f.info, f.scale, index, kPadding, kEdgeValue, kDistanceScale, &w, &h,
+                                              &xoff, &yoff);
+    if (bitmap) {
+        if (f.penX + w + 1 > width) {
+            f.penX = 1;
+            f.penY += f.rowHeight + 1;
+            f.rowHeight = 0;
+        }
+        if (f.penY + h + 1 > height) {
+            stbtt_FreeSDF(bitmap, nullptr);
+            return false;
+        }
+        for (int row = 0; row < h; ++row) {
+            std::copy_n(bitmap + row * w, w, pixels.begin() + static_cast<std::ptrdiff_t>((f.penY + row) * width + f.penX));
+        }
+        stbtt_FreeSDF(bitmap, nullptr);
+        const Vec2 atlasSize(static_cast<float>(width), static_cast<float>(height));
+        g.offset = Vec2(static_cast<float>(xoff), static_cast<float>(yoff));
+        g.size = Vec2(static_cast<float>(w), static_cast<float>(h));
+        g.uv0 = Vec2(static_cast<float>(f.penX), static_cast<float>(f.penY)) / atlasSize;
+        g.uv1 = g.uv0 + g.size / atlasSize;
+        f.penX += w + 1;
+        f.rowHeight = std::max(f.rowHeight, h);
+        ++version;
+    }
+    f.glyphs.emplace(codepoint, g);
+    return true;
+}
+
+const FontAtlas::Glyph& FontAtlas::GlyphOf(uint32_t codepoint) {
+    auto& glyphs = impl->glyphs;
+    if (auto it = glyphs.find(codepoint); it != glyphs.end()) return it->second;
+    if (Bake(codepoint)) return glyphs.at(codepoint);
+    // Remembered, so a character that cannot be drawn is not tried again every frame.
+    return glyphs.emplace(codepoint, glyphs.at(kFallback)).first->second;
 }
 
 float FontAtlas::LineHeight(float pixelSize) const { return impl->lineHeight * pixelSize / kBakedPixelHeight; }
 
-float FontAtlas::LineWidth(std::string_view utf8, float pixelSize) const {
+float FontAtlas::LineWidth(std::string_view utf8, float pixelSize) {
     float width = 0;
     for (size_t i = 0; i < utf8.size();) width += GlyphOf(NextCodepoint(utf8, i)).advance;
     return width * pixelSize / kBakedPixelHeight;
 }
 
 void FontAtlas::Layout(std::string_view utf8, float pixelSize, Vec2 box, TextAlignment alignment, bool wrap,
-                       std::vector<GlyphQuad>& out) const {
+                       std::vector<GlyphQuad>& out) {
     if (!(pixelSize > 0) || utf8.empty()) return;
     const float scale = pixelSize / kBakedPixelHeight;
 
     // Lines as spans of the text, broken at newlines and (wrapping) at spaces.
-    struct Line {
-        size_t begin, end;
-        float width;
-    };
-    std::vector<Line> lines;
+    using Line = Impl::Line;
+    std::vector<Line>& lines = impl->lines;
+    lines.clear();
     size_t lineStart = 0, lastSpace = std::string_view::npos;
     float width = 0, widthAtSpace = 0;
     for (size_t i = 0; i < utf8.size();) {

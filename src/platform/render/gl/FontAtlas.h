@@ -3,8 +3,9 @@
 // one single-channel picture, so labels of any size draw sharp from it, and the
 // layout of text into a label's rectangle.
 //
-// The atlas holds printable ASCII, Latin-1 and common punctuation (dashes, curly
-// quotes, the ellipsis, the euro sign); any other character shows as '?'.
+// A glyph is drawn into the atlas the first time text uses it (Version() then
+// changes, so the picture on the GPU can be refreshed). A character the font lacks,
+// or one that no longer fits in the full atlas, shows as '?'.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -36,27 +37,31 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
     const std::vector<uint8_t>& Pixels() const { return pixels; }  // rows from the top
+    // Counts the changes to Pixels().
+    uint32_t Version() const { return version; }
 
     // Lines of text `pixelSize` tall (ascender to descender) follow each other this far apart.
     float LineHeight(float pixelSize) const;
     // The width of one line of text (no line breaks), in pixels.
-    float LineWidth(std::string_view utf8, float pixelSize) const;
+    float LineWidth(std::string_view utf8, float pixelSize);
 
     // Lays `utf8` out in a box of `box` pixels: lines break at '\n' and, with `wrap`,
     // at spaces before a line would pass the box's width (a word wider than the box
     // keeps a line of its own); lines are placed by `alignment`. Text that does not
     // fit runs past the box. Appends one quad per visible glyph.
     void Layout(std::string_view utf8, float pixelSize, Vec2 box, TextAlignment alignment, bool wrap,
-                std::vector<GlyphQuad>& out) const;
+                std::vector<GlyphQuad>& out);
 
 private:
     FontAtlas();
     struct Glyph;
     struct Impl;
-    const Glyph& GlyphOf(uint32_t codepoint) const;
+    const Glyph& GlyphOf(uint32_t codepoint);
+    bool Bake(uint32_t codepoint);
 
     int width = 0;
     int height = 0;
+    uint32_t version = 0;
     std::vector<uint8_t> pixels;
     std::unique_ptr<Impl> impl;
 };

@@ -172,8 +172,12 @@ struct GlRenderBackend::Impl {
     gl::TextureCache textures;
     gl::Texture particleTexture;
     std::unordered_map<std::string, std::unique_ptr<FontAtlas>> fonts;  // null: failed to load
-    std::unordered_map<const FontAtlas*, gl::Texture> fontTextures;
-    const FontAtlas* defaultFont = nullptr;
+    struct FontTexture {
+        gl::Texture texture;
+        uint32_t version = 0;  // of the atlas when it was last uploaded
+    };
+    std::unordered_map<FontAtlas*, FontTexture> fontTextures;
+    FontAtlas* defaultFont = nullptr;
 
     GLuint instanceBuffer = 0, worldVao = 0, worldBuffer = 0, screenVao = 0, screenBuffer = 0;
     size_t instanceCapacity = 0, worldCapacity = 0, screenCapacity = 0;  // bytes
@@ -209,8 +213,9 @@ struct GlRenderBackend::Impl {
 
     const gl::GpuMesh* MeshAt(uint32_t index) const;
     int ModelIndex(const std::string& path);
-    const FontAtlas* Font(const std::string& path);
-    unsigned FontTexture(const FontAtlas* font);
+    FontAtlas* Font(const std::string& path);
+    unsigned FontTextureOf(FontAtlas* font);
+    void RefreshFontTextures();
     const gl::Target* RenderTargetFor(const RenderTexture& texture);
 
     void DrawScene(const Camera& camera, const RenderSettingsState& settings, const gl::Target& target, int scale,
@@ -303,7 +308,7 @@ void GlRenderBackend::Impl::Shutdown() {
     for (gl::GpuMesh& m : primitives) gl::Delete(m);
     for (gl::GpuMesh& m : models) gl::Delete(m);
     gl::Delete(particleTexture);
-    for (auto& [font, texture] : fontTextures) gl::Delete(texture);
+    for (auto& [font, texture] : fontTextures) gl::Delete(texture.texture);
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteBuffers(1, &worldBuffer);
     glDeleteBuffers(1, &screenBuffer);
@@ -333,21 +338,35 @@ int GlRenderBackend::Impl::ModelIndex(const std::string& path) {
     return index;
 }
 
-const FontAtlas* GlRenderBackend::Impl::Font(const std::string& path) {
+FontAtlas* GlRenderBackend::Impl::Font(const std::string& path) {
     if (auto it = fonts.find(path); it != fonts.end()) return it->second ? it->second.get() : defaultFont;
     auto loaded = FontAtlas::Load(path);
     if (!loaded) Log::Error(loaded.ErrorMessage() + "; labels naming it use the default font");
-    const FontAtlas* font = loaded ? loaded.Value().get() : nullptr;
+    FontAtlas* font = loaded ? loaded.Value().get() : nullptr;
     fonts.emplace(path, loaded ? std::move(loaded.Value()) : nullptr);
     return font ? font : defaultFont;
 }
 
-unsigned GlRenderBackend::Impl::FontTexture(const FontAtlas* font) {
+unsigned GlRenderBackend::Impl::FontTextureOf(FontAtlas* font) {
     auto it = fontTextures.find(font);
     if (it == fontTextures.end()) {
-        it = fontTextures.emplace(font, gl::UploadAlpha(font->Pixels().data(), font->Width(), font->Height())).first;
+        it = fontTextures.emplace(font, FontTexture{gl::UploadAlpha(font->Pixels().data(), font->Width(), font->Height()),
+                                                    font->Version()}).first;
     }
-    return it->second.id;
+    return it->second.texture.id;
+}
+
+// Glyphs drawn into an atlas since its last upload reach the GPU before the screen
+// layer draws.
+void GlRenderBackend::Impl::RefreshFontTextures() {
+    for (auto& [font, texture] : fontTextures) {
+        if (texture.version == font->Version()) continue;
+        glBindTexture(GL_TEXTURE_2D, texture.texture.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font->Width(), font->Height(), GL_RED, GL_UNSIGNED_BYTE,
+                        font->Pixels().data());
+        texture.version = font->Version();
+    }
 }
 
 const gl::Target* GlRenderBackend::Impl::RenderTargetFor(const RenderTexture& texture) {
@@ -715,11 +734,11 @@ void GlRenderBackend::Impl::DrawScene(const Camera& camera, const RenderSettings
 void GlRenderBackend::Impl::AddLabel(gl::UiGeometry& into, const Corners& corners, const std::string& text,
                                      const std::string& fontPath, float pixelSize, TextAlignment alignment, bool wrap,
                                      Vec4 color) {
-    const FontAtlas* font = fontPath.empty() ? defaultFont : Font(fontPath);
+    FontAtlas* font = fontPath.empty() ? defaultFont : Font(fontPath);
     const Vec2 box(glm::length(corners[1] - corners[0]), glm::length(corners[3] - corners[0]));
     glyphs.clear();
     font->Layout(text, pixelSize, box, alignment, wrap, glyphs);
-    into.AddText(corners, glyphs, color, FontTexture(font));
+    into.AddText(corners, glyphs, color, FontTextureOf(font));
 }
 
 void GlRenderBackend::Impl::AddAds() {
@@ -797,6 +816,7 @@ void GlRenderBackend::Impl::BuildScreenLayer() {
 void GlRenderBackend::Impl::DrawScreenLayer(const gl::UiGeometry& geometry, Vec2 screenSize, int targetHeight,
                                             float scale) {
     if (geometry.Vertices().empty()) return;
+    RefreshFontTextures();
     Upload(screenBuffer, GL_ARRAY_BUFFER, geometry.Vertices().data(), geometry.Vertices().size() * sizeof(gl::UiVertex),
            screenCapacity);
     glDisable(GL_DEPTH_TEST);

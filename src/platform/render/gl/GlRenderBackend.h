@@ -14,8 +14,8 @@
 // What a camera draws: MeshRenderers (primitives or glTF models; lit or unlit;
 // coloured and textured), CharacterModels (posed from their animators), BlockModels,
 // SpriteRenderers facing the camera, trails and particles, lit by the ambient
-// colour, up to two directional lights and the six point or spot lights nearest the
-// camera, and fogged by the render settings it was handed.
+// colour and eight lights at most (up to two directional ones, then the point and
+// spot lights nearest the camera), and fogged by the render settings it was handed.
 #include <functional>
 #include <memory>
 

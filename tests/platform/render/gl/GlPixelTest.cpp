@@ -1,4 +1,5 @@
 // Pictures the GL backend draws, read back from a real (hidden) window.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "GlTestWindow.h"
@@ -162,6 +163,65 @@ TEST(GlPixels, ASupersizedFrameIsTheSamePictureAtTheAskedScale) {
     ExpectNear(PixelAt(*small, 40, 90), {0.2f, 0.6f, 0.9f, 1}, "the wall ahead");
     ExpectNear(PixelAt(*small, 240, 140), {0.9f, 0.3f, 0.1f, 1}, "the wall behind, in the corner");
     ExpectNear(PixelAt(*small, 240, 40), {0, 0, 0, 1}, "where no camera draws");
+}
+
+TEST(GlPixels, TheWindowShowsTheFrameKeepingItsShapeWithTheFrameTimesOverIt) {
+    SceneTestContext s;
+    // A window twice as wide as the frame is tall-for-wide: bars left and right.
+    const int windowWidth = kHeight * 4, windowHeight = kHeight;
+    GlTestWindow window(windowWidth, windowHeight);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    std::vector<uint8_t> shown(static_cast<size_t>(windowWidth) * windowHeight * 4);
+    GlRenderBackend& backend = window.Install([&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    });
+    Input::SetScreenSize(Vec2(kWidth, kHeight));
+    backend.SetWindowSize(windowWidth, windowHeight);
+    AddCamera(s, "Camera", 0, {}).clearColor = Color{1, 1, 1, 1};
+    const auto at = [&](int x, int yFromTop) {
+        const size_t i = (static_cast<size_t>(windowHeight - 1 - yFromTop) * windowWidth + static_cast<size_t>(x)) * 4;
+        return Color{shown[i] / 255.0f, shown[i + 1] / 255.0f, shown[i + 2] / 255.0f, 1};
+    };
+
+    s.Frames(1);
+    const int barWidth = (windowWidth - kWidth) / 2;
+    ExpectNear(at(barWidth / 2, windowHeight / 2), {0, 0, 0, 1}, "the bar on the left");
+    ExpectNear(at(windowWidth / 2, windowHeight / 2), {1, 1, 1, 1}, "the frame in the middle");
+    ExpectNear(at(windowWidth - barWidth / 2, windowHeight / 2), {0, 0, 0, 1}, "the bar on the right");
+
+    backend.showFrameTimes = true;
+    s.Frames(1);
+    // The line's dark box sits in the window's top-left corner, over the bar.
+    const Color box = at(12, 12);
+    EXPECT_LT(box.r, 0.2f);
+    bool ink = false;
+    for (int x = 14; x < 300 && !ink; ++x) {
+        for (int y = 10; y < 32 && !ink; ++y) ink = at(x, y).r > 0.7f && at(x, y).b < 0.7f;
+    }
+    EXPECT_TRUE(ink) << "no yellow text in the frame-time line";
+    auto frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame);
+    ExpectNear(PixelAt(*frame, 20, 20), {1, 1, 1, 1}, "screenshots leave the frame-time line out");
+}
+
+TEST(GlPixels, TheSameShadersDrawOnOpenGlEs3) {
+    SceneTestContext s;
+    GlTestWindow window(kWidth, kHeight, GlTestWindow::Api::Es30);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    GlRenderBackend& backend = window.Install();
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = Color{0, 1, 0, 1};
+    RenderSettings::fogStartDistance = 0;
+    RenderSettings::fogEndDistance = 5;
+    AddWall(s, 10);
+    AddCamera(s, "Camera", 0, {});
+
+    s.Frames(1);
+    auto frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame) << frame.ErrorMessage();
+    ExpectNear(PixelAt(*frame, kWidth / 2, kHeight / 2), {0, 1, 0, 1}, "the wall past the fog's end");
 }
 
 }  // namespace

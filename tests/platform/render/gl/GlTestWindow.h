@@ -7,7 +7,10 @@
 //     if (!window.Ready()) GTEST_SKIP() << window.Why();
 #include <SDL.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
@@ -17,7 +20,8 @@ namespace hg::test {
 
 class GlTestWindow {
 public:
-    GlTestWindow(int width, int height) : previousScreen(Input::ScreenSize()) {
+    enum class Api { DesktopCore33, Es30 };
+    GlTestWindow(int width, int height, Api api = Api::DesktopCore33) : previousScreen(Input::ScreenSize()) {
         // The test programs run with SDL's dummy video driver in the environment; these
         // tests want the real one.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
@@ -26,13 +30,15 @@ public:
             return;
         }
         video = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        const bool es = api == Api::Es30;
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         window = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window) context = SDL_GL_CreateContext(window);
         if (!context) {
-            why = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+            why = std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") + SDL_GetError();
             return;
         }
         SDL_GL_MakeCurrent(window, context);
@@ -51,9 +57,10 @@ public:
     bool Ready() const { return context != nullptr; }
     const std::string& Why() const { return why; }
 
-    // Installs a new GL backend in the running engine's render system.
-    GlRenderBackend& Install() {
-        auto made = GlRenderBackend::Create();
+    // Installs a new GL backend in the running engine's render system; `present`
+    // runs where the window's buffer swap would.
+    GlRenderBackend& Install(std::function<void()> present = {}) {
+        auto made = GlRenderBackend::Create(std::move(present));
         if (!made) throw std::runtime_error(made.ErrorMessage());
         GlRenderBackend& backend = *made.Value();
         RenderSystem::Current()->SetBackend(std::move(made.Value()));

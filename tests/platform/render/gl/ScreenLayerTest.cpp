@@ -78,12 +78,23 @@ TEST_F(Font, AlignmentPlacesTheTextInItsBox) {
 
 TEST_F(Font, CharactersTheFontLacksShowAsAQuestionMarkAndBrokenBytesDoNotStopTheLine) {
     const auto known = Lay("a?b", Vec2(400, 50), TextAlignment::TopLeft, false);
-    const auto unknown = Lay("a\xE2\x98\x83" "b", Vec2(400, 50), TextAlignment::TopLeft, false);  // a snowman
+    const auto unknown = Lay("a\xE4\xB8\xAD" "b", Vec2(400, 50), TextAlignment::TopLeft, false);  // a CJK character
     const auto broken = Lay("a\xC3" "b", Vec2(400, 50), TextAlignment::TopLeft, false);
     ASSERT_EQ(unknown.size(), known.size());
     EXPECT_FLOAT_EQ(unknown[1].uvTopLeft.x, known[1].uvTopLeft.x);
     EXPECT_EQ(broken.size(), known.size());
     EXPECT_TRUE(Lay("", Vec2(100, 50), TextAlignment::Center, true).empty());
+}
+
+TEST_F(Font, AGlyphIsDrawnIntoTheAtlasTheFirstTimeTextUsesItAndOnlyThen) {
+    const uint32_t before = font->Version();
+    const auto first = Lay("\xC3\xA9t\xC3\xA9", Vec2(400, 50), TextAlignment::TopLeft, false);  // "été"
+    const uint32_t after = font->Version();
+    EXPECT_GT(after, before);
+    EXPECT_EQ(Lay("\xC3\xA9t\xC3\xA9", Vec2(400, 50), TextAlignment::TopLeft, false).size(), first.size());
+    EXPECT_EQ(font->Version(), after);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].uvTopLeft, first[2].uvTopLeft);
 }
 
 float Area(const gl::UiGeometry& g) {
