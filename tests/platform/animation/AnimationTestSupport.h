@@ -7,29 +7,20 @@
 #include <vector>
 
 #include "SceneTestContext.h"
+#include "TempContent.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Content.h"
 
 namespace hg::animation_test {
 
-// Points the content folder at a fresh temporary one for the test's lifetime.
-class TempContent {
+// A temporary content folder holding the controllers a test writes.
+class TempContent : public hg::TempContent {
 public:
-    TempContent() : previous(Content::Root()), root(MakeTempDir("hg-animators")) { Content::SetRoot(root); }
-    ~TempContent() { Content::SetRoot(previous); }
-
+    TempContent() : hg::TempContent("hg-animators") {}
     // Writes animators/<name>.json and returns its content path.
     std::string Controller(const std::string& name, const std::string& json) const {
-        const std::string path = "animators/" + name + ".json";
-        const std::filesystem::path full = std::filesystem::path(root) / path;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary) << json;
-        return path;
+        return Write("animators/" + name + ".json", json);
     }
-
-private:
-    const std::string previous;
-    const std::string root;
 };
 
 // Points the content folder at the game's own content for the test's lifetime.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SceneTestContext.h"
+#include "TempContent.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 
@@ -79,22 +80,6 @@ inline int LiveObjects() {
     return count;
 }
 
-// A content folder of its own for one test; the files are written as given.
-class TempContent {
-public:
-    TempContent() : root(MakeTempDir("hg-content")) { Content::SetRoot(root); }
-    void Write(const std::string& path, const std::string& text) const {
-        const std::filesystem::path full = std::filesystem::path(root) / path;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary) << text;
-    }
-    EngineOptions Options() const {
-        EngineOptions o;
-        o.contentDir = root;
-        o.dataDir = MakeTempDir();
-        return o;
-    }
-    const std::string root;
-};
+using hg::TempContent;
 
 }  // namespace assets_test

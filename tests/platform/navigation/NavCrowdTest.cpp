@@ -23,7 +23,7 @@ std::unique_ptr<NavMesh> Bake(const TriangleMesh& level) {
 float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 TEST(NavCrowd, AgentsAcrossTheDungeonReachACommonTargetOrSayTheyCannot) {
-    auto mesh = Bake(LoadTestMesh("dungeon.obj"));
+    auto mesh = Bake(ReadTestMesh("dungeon.obj"));
     NavCrowd crowd(*mesh);
     const Vec3 target = *mesh->NearestPoint(Vec3(-20, 0.1f, 5));
     NavAgentParams params;
@@ -69,7 +69,7 @@ TEST(NavCrowd, AgentsAcrossTheDungeonReachACommonTargetOrSayTheyCannot) {
 }
 
 TEST(NavCrowd, ATargetAlongAWallOffTheMeshKeepsCompletePaths) {
-    auto mesh = Bake(LoadTestMesh("dungeon.obj"));
+    auto mesh = Bake(ReadTestMesh("dungeon.obj"));
     NavCrowd crowd(*mesh);
     // Walkable ground stops a radius short of walls; the target walks in that margin,
     // along the wall north of this edge of a floor.
@@ -138,7 +138,7 @@ std::vector<Vec3> Chase(const NavMesh& mesh) {
 }
 
 TEST(NavCrowd, TwoRunsGiveTheSamePositionsBitForBit) {
-    auto mesh = Bake(LoadTestMesh("dungeon.obj"));
+    auto mesh = Bake(ReadTestMesh("dungeon.obj"));
     const std::vector<Vec3> first = Chase(*mesh), second = Chase(*mesh);
     ASSERT_EQ(first.size(), second.size());
     ASSERT_GT(first.size(), 0u);

@@ -55,7 +55,7 @@ const LevelCase kLevels[] = {
 TEST(NavMeshBake, FarPointsOfOneAreaAreJoinedAndIslandsAreNot) {
     for (const LevelCase& level : kLevels) {
         SCOPED_TRACE(level.file);
-        auto mesh = Bake(LoadTestMesh(level.file));
+        auto mesh = Bake(ReadTestMesh(level.file));
         ASSERT_TRUE(mesh);
 
         const auto from = mesh->NearestPoint(level.from), to = mesh->NearestPoint(level.to);
@@ -152,7 +152,7 @@ TEST(NavMeshBake, DamagedDataIsRefused) {
 class NavMeshCacheTest : public ::testing::Test {
 protected:
     std::string folder = MakeTempDir("hg-navcache") + "/navcache";
-    TriangleMesh level = LoadTestMesh("dungeon.obj");
+    TriangleMesh level = ReadTestMesh("dungeon.obj");
 };
 
 TEST_F(NavMeshCacheTest, ReturnsTheSameMeshWithoutBakingAgain) {

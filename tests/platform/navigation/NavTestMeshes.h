@@ -7,18 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "OutsideMeshes.h"
 #include "platform/physics/TriangleMesh.h"
 
 namespace hg {
-
-inline TriangleMesh LoadTestMesh(const std::string& file) {
-    const std::string path = std::string(HG_TEST_DATA_DIR) + "/meshes/" + file;
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto mesh = ParseObj(text, path);
-    EXPECT_TRUE(mesh.Ok()) << (mesh.Ok() ? "" : mesh.ErrorMessage());
-    return mesh.Ok() ? mesh.Value() : TriangleMesh{};
-}
 
 // An axis-aligned box's six faces, facing out.
 inline void AppendBox(TriangleMesh& m, Vec3 lo, Vec3 hi) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "OutsideMeshes.h"
 #include "SceneTestContext.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Core.h"
@@ -22,16 +23,6 @@
 #include "platform/physics/SphereCollider.h"
 
 namespace hg {
-
-// A mesh from tests/data/meshes, read without the engine.
-inline TriangleMesh ReadTestMesh(const std::string& file) {
-    const std::string path = std::string(HG_TEST_DATA_DIR) + "/meshes/" + file;
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto mesh = ParseObj(text, path);
-    EXPECT_TRUE(mesh.Ok()) << (mesh.Ok() ? "" : mesh.ErrorMessage());
-    return mesh.Ok() ? mesh.Value() : TriangleMesh{};
-}
 
 // Reads content from `folder` while it lives.
 class ContentRoot {

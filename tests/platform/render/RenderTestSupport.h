@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SceneTestContext.h"
+#include "TempContent.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
@@ -52,32 +53,6 @@ public:
 
 private:
     const Vec2 previous;
-};
-
-// A content folder of its own, read from while it lives.
-class TempContent {
-public:
-    TempContent() : root(MakeTempDir("hg-render-content")), previous(Content::Root()) { Content::SetRoot(root); }
-    ~TempContent() { Content::SetRoot(previous); }
-    TempContent(const TempContent&) = delete;
-    TempContent& operator=(const TempContent&) = delete;
-
-    void Write(const std::string& path, const std::string& text) const {
-        const std::filesystem::path full = std::filesystem::path(root) / path;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary) << text;
-    }
-    EngineOptions Options() const {
-        EngineOptions o;
-        o.contentDir = root;
-        o.dataDir = MakeTempDir();
-        return o;
-    }
-
-    const std::string root;
-
-private:
-    const std::string previous;
 };
 
 }  // namespace hg::test
