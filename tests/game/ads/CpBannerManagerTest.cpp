@@ -73,7 +73,7 @@ TEST(CpBannerManager, MissingPicturesOrLinksSkipTheirStepAndOpenNothing) {
 }
 
 TEST(CpBannerManager, TheValidatorReportsPicturesWithoutLinks) {
-    AdsContentFolder content;
+    AdsContent content(kAdsConfig, "Available", true);
     std::filesystem::create_directories(content.Folder() + "/scenes");
     std::ofstream(content.Folder() + "/build.json") << R"({ "scenes": ["scenes/promo.json"] })";
     std::ofstream(content.Folder() + "/scenes/promo.json") << R"({ "name": "Promo", "objects": [

@@ -32,21 +32,26 @@ inline const char* const kAdsConfig = R"({
 })";
 
 // Makes a fresh content folder the content root for its lifetime, with
-// config/ads.json holding `adsJson`; the test networks serve what it says.
+// config/ads.json holding `adsJson` and the analytics check answering
+// `analyticsStatus`; the test networks serve what it says (in scenario mode: nothing
+// until told).
 class AdsContent {
 public:
-    explicit AdsContent(const std::string& adsJson = kAdsConfig) : previous(Content::Root()) {
+    explicit AdsContent(const std::string& adsJson = kAdsConfig, const std::string& analyticsStatus = "Available",
+                        bool scenarioMode = false)
+        : previous(Content::Root()) {
         folder = MakeTempDir("hg-ads-content");
         std::filesystem::create_directories(folder + "/config");
         std::ofstream(folder + "/config/ads.json") << adsJson;
-        std::ofstream(folder + "/config/analytics.json") << R"({ "dependencyStatus": "Available" })";
+        std::ofstream(folder + "/config/analytics.json") << R"({ "dependencyStatus": ")" + analyticsStatus + "\" }";
         Content::SetRoot(folder);
-        TestAdNetworks::SetScenarioMode(false);
+        TestAdNetworks::SetScenarioMode(scenarioMode);
     }
     ~AdsContent() {
         TestAdNetworks::SetScenarioMode(false);
         Content::SetRoot(previous);
     }
+    const std::string& Folder() const { return folder; }
 
 private:
     std::string previous;
