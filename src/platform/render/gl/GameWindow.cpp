@@ -46,6 +46,13 @@ public:
             return false;
         }
         videoStarted = true;
+        // SDL's display-less drivers have no screen to show a window on.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "dummy" || driver == "offscreen") {
+            Log::Warning("no window: SDL video runs without a display (driver \"" + driver + "\")");
+            Close();
+            return false;
+        }
         // Desktop OpenGL 3.3 core first, then OpenGL ES 3.0; the shaders suit both.
         const int profiles[2][3] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
         std::string failures;
