@@ -40,18 +40,14 @@ void Behaviour::StartRoutine(std::string_view name, Value a, Value b) {
 }
 
 void Behaviour::StopRoutine(std::string_view name) {
-    auto& e = Internal::Get();
-    for (auto& r : e.routines) {
-        if (r.ended || r.owner != this || !r.name || *r.name != name) continue;
-        Internal::EndRoutine(r);
+    for (auto& r : Internal::Get().routines) {
+        if (r.owner == this && r.name && *r.name == name) Internal::EndRoutine(r);
     }
 }
 
 void Behaviour::StopAllRoutines() {
-    auto& e = Internal::Get();
-    for (auto& r : e.routines) {
-        if (r.ended || r.owner != this) continue;
-        Internal::EndRoutine(r);
+    for (auto& r : Internal::Get().routines) {
+        if (r.owner == this) Internal::EndRoutine(r);
     }
 }
 

@@ -77,6 +77,7 @@ enum HookBits : uint32_t {
     kHookRender = 1u << 5,
     kHookAppQuit = 1u << 6,
 };
+constexpr int kHookCount = 7;
 
 namespace detail {
 // Which frame hooks T overrides, so the frame loop skips the ones it does not.

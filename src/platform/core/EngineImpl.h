@@ -1,5 +1,6 @@
 #pragma once
 // The running engine's state. Private to src/platform/core.
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,11 +44,10 @@ struct Engine::Impl {
 
     std::vector<std::unique_ptr<SceneObject>> objects;  // creation order; null once destroyed
     std::vector<Behaviour*> behaviours;                 // creation order
-    // Behaviours whose type overrides the hook, in creation order: the frame loop
-    // walks only these.
-    std::vector<Behaviour*> physicsStepHooks;
-    std::vector<Behaviour*> frameHooks;
-    std::vector<Behaviour*> afterFrameHooks;
+    // Per hook bit, the behaviours whose type overrides that hook, in creation order:
+    // the frame loop and the render and GUI passes walk only these.
+    std::vector<Behaviour*> hookLists[kHookCount];
+    std::vector<Behaviour*>& Hooked(uint32_t hookBit) { return hookLists[std::countr_zero(hookBit)]; }
     std::vector<Behaviour*> pendingFirstFrame;
     std::vector<ObjectId> destroyQueue;
     std::vector<Component*> removalQueue;
@@ -100,6 +100,8 @@ struct EngineAccess::Internal {
     static void MakeDark(Component& c);
     static void SetActiveInHierarchyRecursive(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed);
     static void WakeObjects(std::vector<SceneObject*> objects);
+    // After `o`'s active flag or parent changed: wakes or silences what changed below it.
+    static void RefreshHierarchy(SceneObject& o);
     static Routine::promise_type& StartRoutineHandle(Behaviour& owner, Routine::Handle h, const std::string* name);
     static void EndRoutine(RoutineEntry& r);
     static void Unlist(Behaviour* b);

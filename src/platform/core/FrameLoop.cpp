@@ -44,7 +44,7 @@ void Engine::Frame(double realSeconds) {
             if (++steps > kMaxPhysicsStepsPerFrame) continue;
             ++e.physicsSteps;
             e.inPhysicsStep = true;
-            ForEachStarted(e.physicsStepHooks, [](Behaviour& b) { b.OnPhysicsStep(); });
+            ForEachStarted(e.Hooked(kHookPhysicsStep), [](Behaviour& b) { b.OnPhysicsStep(); });
             for (auto& s : e.subsystems) s->BeforePhysicsStep(Time::kPhysicsStep);
             for (auto& s : e.subsystems) s->PhysicsStep(Time::kPhysicsStep);
             e.inPhysicsStep = false;
@@ -52,7 +52,7 @@ void Engine::Frame(double realSeconds) {
 
         // 3. First frames, then every frame update.
         Internal::RunFirstFrames();
-        ForEachStarted(e.frameHooks, [](Behaviour& b) { b.OnFrame(); });
+        ForEachStarted(e.Hooked(kHookFrame), [](Behaviour& b) { b.OnFrame(); });
 
         // 4. Routines whose waits ended, timed calls that are due, delayed destruction.
         Internal::ResumeRoutines();
@@ -63,7 +63,7 @@ void Engine::Frame(double realSeconds) {
         for (auto& s : e.subsystems) s->Animate(e.deltaTime);
 
         // 6. After-frame updates.
-        ForEachStarted(e.afterFrameHooks, [](Behaviour& b) { b.OnAfterFrame(); });
+        ForEachStarted(e.Hooked(kHookAfterFrame), [](Behaviour& b) { b.OnAfterFrame(); });
     }
     for (auto& s : e.subsystems) s->LateUpdate(e.unscaledDeltaTime);
 

@@ -20,8 +20,8 @@ void Internal::MakeLive(Component& c) {
     if (c.live || !c.created || !c.enabled || c.pendingRemoval) return;
     if (!c.owner->activeInHierarchy) return;
     c.live = true;
-    if (!c.firstFrameDone && (c.hookMask & kHookFrame || c.hookMask & kHookFirstFrame ||
-                              c.hookMask & kHookPhysicsStep || c.hookMask & kHookAfterFrame)) {
+    constexpr uint32_t kStartedHooks = kHookFirstFrame | kHookFrame | kHookPhysicsStep | kHookAfterFrame;
+    if (!c.firstFrameDone && (c.hookMask & kStartedHooks)) {
         if (auto* b = dynamic_cast<Behaviour*>(&c)) Get().pendingFirstFrame.push_back(b);
     } else if (!c.firstFrameDone && dynamic_cast<Behaviour*>(&c)) {
         // Nothing to call before its first frame: it counts as started.
@@ -43,6 +43,24 @@ void Internal::SetActiveInHierarchyRecursive(SceneObject& o, bool parentActive, 
         changed.push_back(&o);
     }
     for (SceneObject* child : o.children) SetActiveInHierarchyRecursive(*child, now, changed);
+}
+
+void Internal::RefreshHierarchy(SceneObject& o) {
+    std::vector<SceneObject*> changed;
+    SetActiveInHierarchyRecursive(o, o.parent ? o.parent->activeInHierarchy : true, changed);
+    if (changed.empty()) return;
+    if (o.activeInHierarchy) {
+        WakeObjects(std::move(changed));
+        return;
+    }
+    std::vector<Behaviour*> silenced;
+    for (SceneObject* c : changed) {
+        for (const auto& component : c->components) {
+            MakeDark(*component);
+            if (auto* b = dynamic_cast<Behaviour*>(component.get())) silenced.push_back(b);
+        }
+    }
+    EndRoutinesAndCallsOf(silenced);
 }
 
 void Internal::WakeObjects(std::vector<SceneObject*> objects) {
@@ -117,9 +135,7 @@ void Internal::FlushGraveyard() {
     auto deadBehaviour = [&](const Behaviour* b) { return b && dead(b->owner); };
     std::erase_if(e.behaviours, deadBehaviour);
     std::erase_if(e.pendingFirstFrame, deadBehaviour);
-    std::erase_if(e.physicsStepHooks, deadBehaviour);
-    std::erase_if(e.frameHooks, deadBehaviour);
-    std::erase_if(e.afterFrameHooks, deadBehaviour);
+    for (auto& list : e.hookLists) std::erase_if(list, deadBehaviour);
     // Children are freed before their parents, so no object outlives its parent's memory.
     for (auto it = e.objects.rbegin(); it != e.objects.rend(); ++it) {
         if (*it && dead(it->get())) {
@@ -135,9 +151,7 @@ void Internal::Unlist(Behaviour* b) {
     auto& e = Get();
     std::erase(e.behaviours, b);
     std::erase(e.pendingFirstFrame, b);
-    std::erase(e.physicsStepHooks, b);
-    std::erase(e.frameHooks, b);
-    std::erase(e.afterFrameHooks, b);
+    for (auto& list : e.hookLists) std::erase(list, b);
 }
 
 void Internal::ProcessDestroyQueue() {
@@ -190,14 +204,11 @@ void Internal::RunFirstFrames() {
     while (!e.pendingFirstFrame.empty()) {
         auto batch = std::move(e.pendingFirstFrame);
         e.pendingFirstFrame.clear();
-        std::sort(batch.begin(), batch.end(), [](const Behaviour* a, const Behaviour* b) {
-            if (!a || !b) return b != nullptr && a == nullptr;
-            if (a->owner->order != b->owner->order) return a->owner->order < b->owner->order;
-            return a->Id().slot < b->Id().slot;
-        });
+        // Scene order: by object, then by the order components joined it.
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const Behaviour* a, const Behaviour* b) { return a->owner->order < b->owner->order; });
         for (Behaviour* b : batch) {
-            if (!b || b->firstFrameDone) continue;
-            if (!b->live) continue;  // it joins again when it next becomes live
+            if (b->firstFrameDone || !b->live) continue;  // it joins again when it next becomes live
             b->firstFrameDone = true;
             if (b->hookMask & kHookFirstFrame) b->OnFirstFrame();
         }
@@ -289,11 +300,11 @@ std::vector<SceneObject*> EngineAccess::RootObjects() {
 }
 
 void EngineAccess::ForEachLive(uint32_t hookBit, const std::function<void(Behaviour&)>& fn) {
-    auto& list = Internal::Get().behaviours;
+    // Behaviours added during the walk wait for the next one.
+    auto& list = Internal::Get().Hooked(hookBit);
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = list[i];
-        if (b && b->live && (b->hookMask & hookBit)) fn(*b);
+        if (list[i]->live) fn(*list[i]);
     }
 }
 
@@ -320,9 +331,9 @@ Component& Internal::Attach(SceneObject& owner, std::unique_ptr<Component> compo
     owner.components.push_back(std::move(component));
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         e.behaviours.push_back(b);
-        if (hookMask & kHookPhysicsStep) e.physicsStepHooks.push_back(b);
-        if (hookMask & kHookFrame) e.frameHooks.push_back(b);
-        if (hookMask & kHookAfterFrame) e.afterFrameHooks.push_back(b);
+        for (int bit = 0; bit < kHookCount; ++bit) {
+            if (hookMask & (1u << bit)) e.hookLists[bit].push_back(b);
+        }
     }
     if (owner.awake && owner.activeInHierarchy) {
         c.created = true;

@@ -28,21 +28,7 @@ void SceneObject::SetActive(bool active) {
     if (activeSelf == active) return;
     activeSelf = active;
     if (!awake || isTemplate) return;
-    std::vector<SceneObject*> changed;
-    Internal::SetActiveInHierarchyRecursive(*this, parent ? parent->activeInHierarchy : true, changed);
-    if (changed.empty()) return;
-    if (activeInHierarchy) {
-        Internal::WakeObjects(std::move(changed));
-        return;
-    }
-    std::vector<Behaviour*> silenced;
-    for (SceneObject* o : changed) {
-        for (const auto& c : o->components) {
-            Internal::MakeDark(*c);
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) silenced.push_back(b);
-        }
-    }
-    Internal::EndRoutinesAndCallsOf(silenced);
+    Internal::RefreshHierarchy(*this);
 }
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPose) {
@@ -69,21 +55,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPose) {
             Vec3(safe(worldScale.x, parentScale.x), safe(worldScale.y, parentScale.y), safe(worldScale.z, parentScale.z)));
     }
     if (!awake) return;
-    std::vector<SceneObject*> changed;
-    Internal::SetActiveInHierarchyRecursive(*this, parent ? parent->activeInHierarchy : true, changed);
-    if (changed.empty()) return;
-    if (activeInHierarchy) {
-        Internal::WakeObjects(std::move(changed));
-        return;
-    }
-    std::vector<Behaviour*> silenced;
-    for (SceneObject* o : changed) {
-        for (const auto& c : o->components) {
-            Internal::MakeDark(*c);
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) silenced.push_back(b);
-        }
-    }
-    Internal::EndRoutinesAndCallsOf(silenced);
+    Internal::RefreshHierarchy(*this);
 }
 
 SceneObject& SceneObject::Root() {
