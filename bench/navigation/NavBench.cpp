@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "TempDir.h"
 #include "platform/core/Core.h"
 #include "platform/navigation/AIFollow.h"
 #include "platform/navigation/CharacterMover.h"
@@ -27,6 +28,8 @@
 #include "platform/physics/TriangleMesh.h"
 
 namespace {
+
+using hg::bench::TempDir;
 
 using namespace hg;
 
@@ -200,25 +203,13 @@ const Course& TheCourse() {
     return course;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/hg-nav-bench-XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
-    }
-    ~TempDir() {
-        if (!path.empty()) std::filesystem::remove_all(path);
-    }
-    std::string path;
-};
-
 // Chasers as the game has them: an agent, a mover and a follower on each object
 // (no body, so the physics step does not enter the figure); each step runs what the
 // engine runs of navigation: every follower's physics step, then the agents' step.
 void BM_CrowdChase(benchmark::State& state) {
     const Course& course = TheCourse();
     if (!course.mesh) return state.SkipWithError("no dungeon mesh");
-    TempDir dir;
+    TempDir dir("hg-nav-bench");
     EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
     options.dataDir = dir.path;

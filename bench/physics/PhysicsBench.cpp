@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "TempDir.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -31,6 +32,8 @@
 
 namespace {
 
+using hg::bench::TempDir;
+
 using namespace hg;
 
 constexpr float kStep = Time::kPhysicsStep;
@@ -41,20 +44,6 @@ constexpr float kArea = 160;  // the level is kArea x kArea around the origin
 constexpr float kCapsuleRadius = 0.4f;
 constexpr float kCapsuleHeight = 1.8f;
 constexpr float kWalkSpeed = 2;
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/hg-physics-bench-XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
-    }
-    ~TempDir() {
-        if (!path.empty()) std::filesystem::remove_all(path);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path;
-};
 
 struct Placed {
     Vec3 position;
@@ -102,7 +91,7 @@ public:
 
 void BM_PhysicsStep(benchmark::State& state) {
     const Level& level = TheLevel();
-    TempDir dir;
+    TempDir dir("hg-physics-bench");
     Content::SetRoot(HG_CONTENT_DIR);
     EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
@@ -280,7 +269,7 @@ constexpr float kRayLength = 60;
 void BM_Raycast10k(benchmark::State& state) {
     const Rays& rays = TheRays();
     if (rays.mesh.indices.empty()) return state.SkipWithError("no dungeon mesh");
-    TempDir dir;
+    TempDir dir("hg-physics-bench");
     Content::SetRoot(HG_CONTENT_DIR);
     EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;

@@ -8,25 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "TempDir.h"
+
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/hg-prefs-bench-XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
-    }
-    ~TempDir() {
-        if (!path.empty()) std::filesystem::remove_all(path);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path;  // empty when it could not be made
-};
+using hg::bench::TempDir;
 
 void BM_PrefsWrite(benchmark::State& state) {
-    TempDir dir;
+    TempDir dir("hg-prefs-bench");
     if (dir.path.empty() || !hg::Prefs::Open(dir.path, true)) {
         state.SkipWithError("cannot open a preference store");
         return;
@@ -38,7 +27,7 @@ void BM_PrefsWrite(benchmark::State& state) {
 
 // Bare SQLite with the store's open flags, pragmas, table and upsert statement.
 void BM_PrefsWrite_Baseline(benchmark::State& state) {
-    TempDir dir;
+    TempDir dir("hg-prefs-bench");
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     const bool ready =

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "SceneTestContext.h"
+
 namespace hg {
 namespace {
 
@@ -40,9 +42,7 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/hg-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = MakeTempDir("hg-prefs");
     }
     void TearDown() override {
         Prefs::Close();
