@@ -24,15 +24,11 @@ std::string TwoDigits(int n) {
 }
 
 // The conversation triggers belong to the world's subsystem; the manager reaches them
-// through the names their type registers.
+// through the names their type registers. Nothing while no trigger is current.
 void CallOperation(ObjectId target, std::string_view operation) {
-    auto* component = dynamic_cast<Component*>(FindObject(target));
-    if (!component) return;
-    if (const MethodDesc* method = component->Type().FindMethod(operation)) {
-        if (auto called = method->invoke(*component, {}); !called) {
-            Log::Error(component->Type().Name() + "." + method->name + ": " + called.ErrorMessage());
-        }
-    }
+    Object* trigger = FindObject(target);
+    if (!trigger) return;
+    if (auto called = InvokeByName(*trigger, operation, {}); !called) Log::Error(called.ErrorMessage());
 }
 }  // namespace
 
@@ -203,14 +199,18 @@ void GameManager::Describe(TypeInfo<GameManager>& t) {
         .field("player_Cam", &GameManager::player_Cam)
         .field("car_Cam", &GameManager::car_Cam)
         .field("currentCar", &GameManager::currentCar)
+        .declaredRef("currentAreaOfBreak", &GameManager::currentAreaOfBreak)
         .field("uicontroller", &GameManager::uicontroller)
         .field("audioManager", &GameManager::audioManager)
+        .declaredRef("currentItem", &GameManager::currentItem)
         .field("enemiesDefeated", &GameManager::enemiesDefeated)
         .field("levelEnemies", &GameManager::levelEnemies)
         .field("cashEarned", &GameManager::cashEarned)
         .field("HealthConsumed", &GameManager::HealthConsumed)
         .field("lockpickCount", &GameManager::lockpickCount)
         .field("allKilledComplete", &GameManager::allKilledComplete)
+        .declaredRef("InteractableObjectsInRange", &GameManager::InteractableObjectsInRange)
+        .declaredRef("CurrentInteractableObject", &GameManager::CurrentInteractableObject)
         .field("ClosestDistance", &GameManager::ClosestDistance)
         .field("Level_clockTime", &GameManager::Level_clockTime)
         .field("allowTimer", &GameManager::allowTimer)

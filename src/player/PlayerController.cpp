@@ -1,146 +1,108 @@
 #include "player/PlayerController.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "level/GameManager.h"
 
 namespace hg {
 
 namespace {
-constexpr const char* kFreeMovement = "Free Movement";
-constexpr const char* kFreeCrouch = "Free Crouch";
-}  // namespace
+constexpr std::string_view kFreeMovement = "Free Movement";
+constexpr std::string_view kFreeCrouch = "Free Crouch";
 
-bool PlayerController::BaseStateIs(std::initializer_list<std::string_view> states) const {
+// One pose: the states its Start and its End act from, and the animator parameters it
+// drives besides "IsJumping". Empty names are parameters the pose does not have.
+struct PoseRule {
+    bool fullBodyLayer = false;                          // the guards read the full-body layer
+    std::initializer_list<std::string_view> startFrom;
+    std::initializer_list<std::string_view> endFrom;     // empty: the End always runs
+    std::string_view flag;                               // bool: true while the pose plays
+    std::string_view idParameter;                        // int: the id the Start was given
+    bool endClearsId = false;                            // the End sets the id back to 0
+    std::string_view startFires;                         // trigger fired by the Start
+    std::string_view startResets;                        // trigger reset by the Start
+};
+
+const PoseRule kGun{.fullBodyLayer = true, .startFrom = {"Null"}, .endFrom = {"Aim_T"}, .flag = "Aim"};
+const PoseRule kFiring{.startFrom = {kFreeMovement},
+                       .endFrom = {kFreeMovement, "Fire", "AutoRifle"},
+                       .flag = "Firing",
+                       .idParameter = "WeaponShootID",
+                       .endClearsId = true};
+const PoseRule kKnockOut{.startFrom = {kFreeMovement, kFreeCrouch}, .endFrom = {"KnockOutAnim3"}, .flag = "KnockOut"};
+const PoseRule kCounterKnockOut{
+    .startFrom = {kFreeMovement, kFreeCrouch}, .endFrom = {"CounterKnockOutAnim1"}, .flag = "CounterKnockOut"};
+const PoseRule kCounterKnockOut2{
+    .startFrom = {kFreeMovement, kFreeCrouch}, .endFrom = {"CounterKnockOut2Anim1"}, .flag = "CounterKnockOut2"};
+const PoseRule kMelee{.startFrom = {kFreeMovement, kFreeCrouch, "AttackB"},
+                      .idParameter = "MeleeAttackID",
+                      .endClearsId = true,
+                      .startFires = "MyMeleeTrigger",
+                      .startResets = "HitReaction"};
+// The throw's id outlives its End.
+const PoseRule kThrowBlades{
+    .startFrom = {kFreeMovement, kFreeCrouch}, .flag = "throwBlades", .idParameter = "ThrowAttackID"};
+
+bool InAnyState(const PlayerController& c, const PoseRule& pose, std::initializer_list<std::string_view> states) {
+    const AnimatorStateInfo& current = pose.fullBodyLayer ? c.FullBodyLayerState() : c.BaseLayerState();
     for (std::string_view state : states) {
-        if (BaseLayerState().IsName(state)) return true;
+        if (current.IsName(state)) return true;
     }
     return false;
 }
 
-bool PlayerController::FullBodyStateIs(std::string_view state) const { return FullBodyLayerState().IsName(state); }
-
-void PlayerController::SetBool(std::string_view name, bool value) {
-    if (animator) animator->SetBool(name, value);
+// A refused Start changes nothing at all; without an animator only the flag is raised.
+void StartPose(PlayerController& c, const PoseRule& pose, int id = 0) {
+    if (!InAnyState(c, pose, pose.startFrom)) return;
+    c.isJumping = true;
+    if (!c.animator) return;
+    Animator& animator = *c.animator;
+    if (!pose.flag.empty()) animator.SetBool(pose.flag, true);
+    if (!pose.idParameter.empty()) animator.SetInteger(pose.idParameter, id);
+    if (!pose.startFires.empty()) animator.SetTrigger(pose.startFires);
+    if (!pose.startResets.empty()) animator.ResetTrigger(pose.startResets);
+    animator.SetBool("IsJumping", true);
 }
 
-void PlayerController::SetInteger(std::string_view name, int value) {
-    if (animator) animator->SetInteger(name, value);
+void EndPose(PlayerController& c, const PoseRule& pose) {
+    if (pose.endFrom.size() > 0 && !InAnyState(c, pose, pose.endFrom)) return;
+    c.isJumping = false;
+    if (!c.animator) return;
+    Animator& animator = *c.animator;
+    if (!pose.flag.empty()) animator.SetBool(pose.flag, false);
+    if (pose.endClearsId) animator.SetInteger(pose.idParameter, 0);
+    animator.SetBool("IsJumping", false);
 }
+}  // namespace
 
-void PlayerController::SetEquipGun() { EquipGunAnimation(); }
-void PlayerController::SetUnEqiupGun() { UnEquipGunAnimation(); }
-void PlayerController::SetFiringStart(int WeaponAnimID) { FiringAnimation(WeaponAnimID); }
-void PlayerController::SetFiringStop() { StopFiringAnimation(); }
-void PlayerController::SetKnockoutStart() { KnockOutAnimationStart(); }
-void PlayerController::SetKnockoutEnd() { KnockOutAnimationEnd(); }
-void PlayerController::SetCounterKnockoutStart() { CounterKnockOutAnimationStart(); }
-void PlayerController::SetCounterKnockoutEnd() { CounterKnockOutAnimationEnd(); }
-void PlayerController::SetCounterKnockout2Start() { CounterKnockOut2AnimationStart(); }
-void PlayerController::SetCounterKnockout2End() { CounterKnockOut2AnimationEnd(); }
-void PlayerController::SetMeleeAttack_Start(int meleeAttackID) { MeleeAttackAnimation_Start(meleeAttackID); }
-void PlayerController::SetMeleeAttack_End() { MeleeAttackAnimation_End(); }
+void PlayerController::SetEquipGun() { StartPose(*this, kGun); }
+void PlayerController::SetUnEqiupGun() { EndPose(*this, kGun); }
+void PlayerController::SetFiringStart(int WeaponAnimID) { StartPose(*this, kFiring, WeaponAnimID); }
+void PlayerController::SetFiringStop() { EndPose(*this, kFiring); }
+void PlayerController::SetKnockoutStart() { StartPose(*this, kKnockOut); }
+void PlayerController::SetKnockoutEnd() { EndPose(*this, kKnockOut); }
+void PlayerController::SetCounterKnockoutStart() { StartPose(*this, kCounterKnockOut); }
+void PlayerController::SetCounterKnockoutEnd() { EndPose(*this, kCounterKnockOut); }
+void PlayerController::SetCounterKnockout2Start() { StartPose(*this, kCounterKnockOut2); }
+void PlayerController::SetCounterKnockout2End() { EndPose(*this, kCounterKnockOut2); }
+void PlayerController::SetMeleeAttack_Start(int meleeAttackID) { StartPose(*this, kMelee, meleeAttackID); }
+void PlayerController::SetMeleeAttack_End() { EndPose(*this, kMelee); }
 
-void PlayerController::EquipGunAnimation() {
-    if (!FullBodyStateIs("Null")) return;
-    isJumping = true;
-    SetBool("Aim", true);
-    SetBool("IsJumping", true);
-}
-
-void PlayerController::UnEquipGunAnimation() {
-    if (!FullBodyStateIs("Aim_T")) return;
-    isJumping = false;
-    SetBool("Aim", false);
-    SetBool("IsJumping", false);
-}
-
-void PlayerController::FiringAnimation(int WeaponAnimID) {
-    if (!BaseStateIs({kFreeMovement})) return;
-    isJumping = true;
-    SetBool("Firing", true);
-    SetInteger("WeaponShootID", WeaponAnimID);
-    SetBool("IsJumping", true);
-}
-
-void PlayerController::StopFiringAnimation() {
-    if (!BaseStateIs({kFreeMovement, "Fire", "AutoRifle"})) return;
-    isJumping = false;
-    SetBool("Firing", false);
-    SetInteger("WeaponShootID", 0);
-    SetBool("IsJumping", false);
-}
-
-void PlayerController::KnockOutAnimationStart() {
-    if (!BaseStateIs({kFreeMovement, kFreeCrouch})) return;
-    isJumping = true;
-    SetBool("KnockOut", true);
-    SetBool("IsJumping", true);
-}
-
-void PlayerController::KnockOutAnimationEnd() {
-    if (!BaseStateIs({"KnockOutAnim3"})) return;
-    isJumping = false;
-    SetBool("KnockOut", false);
-    SetBool("IsJumping", false);
-}
-
-void PlayerController::CounterKnockOutAnimationStart() {
-    if (!BaseStateIs({kFreeMovement, kFreeCrouch})) return;
-    isJumping = true;
-    SetBool("CounterKnockOut", true);
-    SetBool("IsJumping", true);
-}
-
-void PlayerController::CounterKnockOutAnimationEnd() {
-    if (!BaseStateIs({"CounterKnockOutAnim1"})) return;
-    isJumping = false;
-    SetBool("CounterKnockOut", false);
-    SetBool("IsJumping", false);
-}
-
-void PlayerController::CounterKnockOut2AnimationStart() {
-    if (!BaseStateIs({kFreeMovement, kFreeCrouch})) return;
-    isJumping = true;
-    SetBool("CounterKnockOut2", true);
-    SetBool("IsJumping", true);
-}
-
-void PlayerController::CounterKnockOut2AnimationEnd() {
-    if (!BaseStateIs({"CounterKnockOut2Anim1"})) return;
-    isJumping = false;
-    SetBool("CounterKnockOut2", false);
-    SetBool("IsJumping", false);
-}
-
-void PlayerController::MeleeAttackAnimation_Start(int meleeAttackID) {
-    if (!BaseStateIs({kFreeMovement, kFreeCrouch, "AttackB"})) return;
-    isJumping = true;
-    SetInteger("MeleeAttackID", meleeAttackID);
-    if (animator) {
-        animator->SetTrigger("MyMeleeTrigger");
-        animator->ResetTrigger("HitReaction");
-    }
-    SetBool("IsJumping", true);
-}
-
-void PlayerController::MeleeAttackAnimation_End() {
-    isJumping = false;
-    SetInteger("MeleeAttackID", 0);
-    SetBool("IsJumping", false);
-}
-
-void PlayerController::ThrowBladesAnimationStart(int throwAttackID) {
-    if (!BaseStateIs({kFreeMovement, kFreeCrouch})) return;
-    isJumping = true;
-    SetBool("throwBlades", true);
-    SetBool("IsJumping", true);
-    SetInteger("ThrowAttackID", throwAttackID);
-}
-
-void PlayerController::ThrowBladesAnimationEnd() {
-    isJumping = false;
-    SetBool("throwBlades", false);
-    SetBool("IsJumping", false);
-}
+void PlayerController::EquipGunAnimation() { StartPose(*this, kGun); }
+void PlayerController::UnEquipGunAnimation() { EndPose(*this, kGun); }
+void PlayerController::FiringAnimation(int WeaponAnimID) { StartPose(*this, kFiring, WeaponAnimID); }
+void PlayerController::StopFiringAnimation() { EndPose(*this, kFiring); }
+void PlayerController::KnockOutAnimationStart() { StartPose(*this, kKnockOut); }
+void PlayerController::KnockOutAnimationEnd() { EndPose(*this, kKnockOut); }
+void PlayerController::CounterKnockOutAnimationStart() { StartPose(*this, kCounterKnockOut); }
+void PlayerController::CounterKnockOutAnimationEnd() { EndPose(*this, kCounterKnockOut); }
+void PlayerController::CounterKnockOut2AnimationStart() { StartPose(*this, kCounterKnockOut2); }
+void PlayerController::CounterKnockOut2AnimationEnd() { EndPose(*this, kCounterKnockOut2); }
+void PlayerController::MeleeAttackAnimation_Start(int meleeAttackID) { StartPose(*this, kMelee, meleeAttackID); }
+void PlayerController::MeleeAttackAnimation_End() { EndPose(*this, kMelee); }
+void PlayerController::ThrowBladesAnimationStart(int throwAttackID) { StartPose(*this, kThrowBlades, throwAttackID); }
+void PlayerController::ThrowBladesAnimationEnd() { EndPose(*this, kThrowBlades); }
 
 void PlayerController::TriggerRecoil(int recoil_id) {
     if (!animator) return;
@@ -165,7 +127,7 @@ void PlayerController::CustomDamage(int value) {
         hud->damaged = true;
         if (hud->Health_Filler) hud->Health_Filler->SetFillAmount(currentHealth / 100);
     }
-    SetInteger("Recoil_ID", 1);
+    if (animator) animator->SetInteger("Recoil_ID", 1);
 }
 
 void PlayerController::OnDeath() {

@@ -9,9 +9,6 @@
 // parameters and raises "IsJumping". Each End lowers them again, but only from its
 // own pose's state (except the melee and throw ends, which always run): an End
 // called after its state was left leaves the pose raised.
-#include <initializer_list>
-#include <string_view>
-
 #include "platform/character/ThirdPersonController.h"
 
 namespace hg {
@@ -61,13 +58,6 @@ public:
 protected:
     // The level fails 2 s of game time later.
     void OnDeath() override;
-
-private:
-    bool BaseStateIs(std::initializer_list<std::string_view> states) const;
-    bool FullBodyStateIs(std::string_view state) const;
-    // Animator parameters; nothing without an animator.
-    void SetBool(std::string_view name, bool value);
-    void SetInteger(std::string_view name, int value);
 };
 
 }  // namespace hg

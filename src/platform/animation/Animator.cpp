@@ -305,7 +305,11 @@ struct Animator::Impl {
         const double from = playing.previous, to = playing.time;
         if (!(to > from)) return true;
         auto fire = [&](const anim::EventDef& e) {
-            Behaviour::SendToObject(self.Owner(), e.call, e.arg);
+            if (e.arg.IsNone()) {  // an event without "arg"
+                Behaviour::SendToObject(self.Owner(), e.call);
+            } else {
+                Behaviour::SendToObject(self.Owner(), e.call, e.arg);
+            }
             return !disturbed();
         };
         if (!state.loop) {

@@ -45,11 +45,6 @@ struct Cursor {
     }
 };
 
-const TypeDesc& TypeOf(const Object& object) {
-    if (auto* component = dynamic_cast<const Component*>(&object)) return component->Type();
-    return TypeDescOf<SceneObject>();
-}
-
 SceneObject& SceneObjectOf(Object& object) {
     if (auto* component = dynamic_cast<Component*>(&object)) return component->Owner();
     return static_cast<SceneObject&>(object);
@@ -395,20 +390,18 @@ struct ScenarioRunner::Impl final : ScenarioContext {
         return Success();
     }
 
-    Result<std::vector<Value>> Arguments(const ScenarioCommand& cmd, const std::vector<ValueKind>& params,
-                                         std::string_view what) {
-        if (cmd.args.size() != params.size()) {
-            return Error{std::string(what) + " takes " + std::to_string(params.size()) + " argument(s), got " +
-                         std::to_string(cmd.args.size())};
-        }
+    // The script's arguments as values; words name objects where the parameter is a
+    // reference and enumeration members elsewhere. The call itself checks them.
+    Result<std::vector<Value>> Arguments(const ScenarioCommand& cmd, const std::vector<ValueKind>& params) {
         std::vector<Value> values;
         for (size_t i = 0; i < cmd.args.size(); ++i) {
             const ScenarioLiteral& lit = cmd.args[i];
-            if (lit.word && params[i] != ValueKind::Ref) {
+            const bool refTarget = i < params.size() && params[i] == ValueKind::Ref;
+            if (lit.word && !refTarget) {
                 values.push_back(lit.value);  // an enumeration member's name
                 continue;
             }
-            auto v = ToValue(lit, nullptr, params[i] == ValueKind::Ref);
+            auto v = ToValue(lit, nullptr, refTarget);
             if (!v) return v.GetError();
             values.push_back(v.Value());
         }
@@ -433,23 +426,11 @@ struct ScenarioRunner::Impl final : ScenarioContext {
             if (type.FindRoutine(cmd.member)) message += " (it is a routine: use routine)";
             return Error{message};
         }
-        std::string what = type.Name() + "." + cmd.member;
-        auto args = Arguments(cmd, method->params, what);
+        auto args = Arguments(cmd, method->params);
         if (!args) return args.GetError();
-        auto result = method->invoke(object, std::span<const Value>(args.Value()));
-        if (!result) return Error{what + ": " + result.ErrorMessage()};
+        auto result = InvokeByName(object, cmd.member, std::span<const Value>(args.Value()));
+        if (!result) return result.GetError();
         return Success();
-    }
-
-    static bool ArgumentFits(ValueKind kind, const Value& v) {
-        switch (kind) {
-            case ValueKind::Bool: return v.ToBool().Ok();
-            case ValueKind::Int: return v.ToInt().Ok() || v.Kind() == ValueKind::String;
-            case ValueKind::Float: return v.ToFloat().Ok();
-            case ValueKind::String: return v.ToString().Ok();
-            case ValueKind::Ref: return v.ToRef().Ok();
-            default: return true;
-        }
     }
 
     Result<void> StartRoutine(const ScenarioCommand& cmd) {
@@ -460,19 +441,9 @@ struct ScenarioRunner::Impl final : ScenarioContext {
         if (!behaviour) return Error{Quote(cmd.path.text) + " is not a behaviour, so it runs no routines"};
         const RoutineDesc* routine = type.FindRoutine(cmd.member);
         if (!routine) return Error{type.Name() + " has no routine " + Quote(cmd.member)};
-        std::string what = type.Name() + "." + cmd.member;
-        auto args = Arguments(cmd, routine->params, what);
+        auto args = Arguments(cmd, routine->params);
         if (!args) return args.GetError();
-        for (size_t i = 0; i < args->size(); ++i) {
-            if (!ArgumentFits(routine->params[i], (*args)[i])) {
-                return Error{what + ": argument " + std::to_string(i + 1) + " expects " +
-                             ValueKindName(routine->params[i]) + ", got " + cmd.args[i].text};
-            }
-        }
-        Value a = args->size() > 0 ? (*args)[0] : Value();
-        Value b = args->size() > 1 ? (*args)[1] : Value();
-        behaviour->StartRoutine(cmd.member, a, b);
-        return Success();
+        return behaviour->StartRoutine(cmd.member, std::span<const Value>(args.Value()));
     }
 
     Result<void> Set(const ScenarioCommand& cmd) {

@@ -12,6 +12,7 @@
 #include "platform/assets/Content.h"
 #include "platform/assets/SceneBuilder.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EventList.h"
 #include "platform/core/Log.h"
 #include "platform/core/Subsystem.h"
 #include "platform/core/Transform.h"
@@ -169,25 +170,6 @@ Result<Vec3> ReadVec3(const Json& j) {
         return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
     }
     return Error{"expects [x, y, z], got " + Short(j)};
-}
-
-// Whether an event's argument suits a parameter of `kind`.
-bool Fits(const Value& v, ValueKind kind) {
-    switch (kind) {
-        case ValueKind::None: return v.IsNone();
-        case ValueKind::Bool: return v.ToBool().Ok();
-        case ValueKind::Int: return v.ToInt().Ok();
-        case ValueKind::Float: return v.ToFloat().Ok();
-        case ValueKind::String: return v.ToString().Ok();
-        case ValueKind::Vec2: return v.ToVec2().Ok();
-        case ValueKind::Vec3: return v.ToVec3().Ok();
-        case ValueKind::Vec4: return v.ToVec4().Ok();
-        case ValueKind::Color: return v.ToColor().Ok();
-        case ValueKind::Ref: return v.ToRef().Ok();
-        case ValueKind::List: return v.ToList().Ok();
-        case ValueKind::Record: return v.ToRecord().Ok();
-    }
-    return false;
 }
 
 // Ids and root objects references are resolved against: one scene file, or one
@@ -751,19 +733,12 @@ private:
             if (!v) return Error{"\"arg\" " + v.ErrorMessage()};
             arg = std::move(v.Value());
         }
-        const std::string operation = type->Name() + "." + callName;
-        const size_t given = arg.IsNone() ? 0 : 1;
-        if (method->params.size() != given) {
-            return Error{operation + " takes " + std::to_string(method->params.size()) +
-                         " argument(s), the entry gives " + std::to_string(given)};
-        }
-        if (given == 1 && !Fits(arg, method->params[0])) {
-            return Error{operation + " takes " + ValueKindName(method->params[0]) + ", got " + arg.Describe()};
-        }
-        return Value(ValueRecord{{"target", Value(target.Value()->Id())},
-                                 {"component", Value(typeName)},
-                                 {"call", Value(callName)},
-                                 {"arg", std::move(arg)}});
+        EventEntry entry{target.Value()->Id(), typeName, callName, std::move(arg)};
+        if (auto fits = method->check(entry.Args()); !fits) return CallError(*type, *method, fits.GetError());
+        return Value(ValueRecord{{"target", Value(entry.target)},
+                                 {"component", Value(entry.component)},
+                                 {"call", Value(entry.call)},
+                                 {"arg", std::move(entry.arg)}});
     }
 
     Result<Value> ArgumentValue(const Json& j, const Scope& scope, int depth) {

@@ -23,20 +23,17 @@ void Behaviour::StartRoutine(Routine routine) {
     Internal::StartRoutineHandle(*this, routine.Release(), nullptr);
 }
 
-void Behaviour::StartRoutine(std::string_view name, Value a, Value b) {
+Result<void> Behaviour::StartRoutine(std::string_view name, std::span<const Value> args) {
     const RoutineDesc* desc = Type().FindRoutine(name);
-    if (!desc) {
-        Log::Error(Type().Name() + " on \"" + Owner().Name() + "\" has no routine \"" + std::string(name) + "\"");
-        return;
-    }
-    Value args[2] = {std::move(a), std::move(b)};
-    size_t count = args[1].IsNone() ? (args[0].IsNone() ? 0 : 1) : 2;
-    auto routine = desc->create(*this, std::span<const Value>(args, count));
-    if (!routine) {
-        Log::Error(Type().Name() + "." + desc->name + ": " + routine.ErrorMessage());
-        return;
-    }
+    if (!desc) return Error{Type().Name() + " on \"" + Owner().Name() + "\" has no routine \"" + std::string(name) + "\""};
+    auto routine = desc->create(*this, args);
+    if (!routine) return CallError(Type(), *desc, routine.GetError());
     Internal::StartRoutineHandle(*this, routine.Value().Release(), &desc->name);
+    return Success();
+}
+
+void Behaviour::LogIfFailed(const Result<void>& called) {
+    if (!called) Log::Error(called.ErrorMessage());
 }
 
 void Behaviour::StopRoutine(std::string_view name) {
@@ -55,6 +52,10 @@ void Behaviour::CallLater(std::string_view name, float seconds, float repeatSeco
     const MethodDesc* method = Type().FindMethod(name);
     if (!method) {
         Log::Error(Type().Name() + " on \"" + Owner().Name() + "\" has no operation \"" + std::string(name) + "\"");
+        return;
+    }
+    if (auto fits = method->check({}); !fits) {
+        Log::Error(CallError(Type(), *method, fits.GetError()).message);
         return;
     }
     if (!Owner().ActiveInHierarchy()) return;
@@ -82,16 +83,14 @@ bool Behaviour::IsCallPending(std::string_view name) const {
     return false;
 }
 
-void Behaviour::SendToObject(SceneObject& target, std::string_view name, Value a, Value b) {
-    Value args[2] = {std::move(a), std::move(b)};
-    size_t count = args[1].IsNone() ? (args[0].IsNone() ? 0 : 1) : 2;
+Result<void> Behaviour::SendToObject(SceneObject& target, std::string_view name, std::span<const Value> args) {
+    Result<void> outcome = Success();
     target.ForEachComponent([&](Component& c) {
-        if (!dynamic_cast<Behaviour*>(&c)) return;
-        const MethodDesc* method = c.Type().FindMethod(name);
-        if (!method) return;
-        auto r = method->invoke(c, std::span<const Value>(args, count));
-        if (!r) Log::Error(c.Type().Name() + "." + method->name + ": " + r.ErrorMessage());
+        if (!dynamic_cast<Behaviour*>(&c) || !c.Type().FindMethod(name)) return;
+        auto r = InvokeByName(c, name, args);
+        if (!r && outcome) outcome = r.GetError();
     });
+    return outcome;
 }
 
 void Internal::RunTimedCalls() {
@@ -110,7 +109,7 @@ void Internal::RunTimedCalls() {
         }
         // The call may add timed calls; `c` may move, so nothing of it is used below.
         auto r = method->invoke(*owner, {});
-        if (!r) Log::Error(owner->Type().Name() + "." + method->name + ": " + r.ErrorMessage());
+        if (!r) Log::Error(CallError(owner->Type(), *method, r.GetError()).message);
     }
     std::erase_if(e.timedCalls, [](const TimedCall& c) { return c.ended; });
 }

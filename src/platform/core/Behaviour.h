@@ -13,8 +13,11 @@
 // - OnDestroy when the object goes (end of frame, or its scene unloads), if OnCreate ran.
 // A disabled behaviour gets no frame, physics or after-frame hooks; its routines
 // and timed calls go on. Deactivating or destroying its object ends them.
+#include <array>
+#include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -24,6 +27,10 @@ namespace hg {
 
 class Collider;
 struct Collision;
+
+// One argument of a by-name call written in code; a prepared list of values goes as a span.
+template <class A>
+concept ValueArgument = std::is_convertible_v<A, Value> && !std::is_convertible_v<A, std::span<const Value>>;
 
 class Behaviour : public Component {
 public:
@@ -48,24 +55,44 @@ public:
 
     // Runs `routine` now up to its first wait. It cannot be stopped by name.
     void StartRoutine(Routine routine);
-    // Starts the registered routine `name` of this behaviour's type. Several may run
-    // at once. An unknown name or wrong arguments log an error and start nothing.
-    void StartRoutine(std::string_view name, Value a = {}, Value b = {});
+    // Starts the registered routine `name` of this behaviour's type with `args` (a none
+    // argument is an argument). Several may run at once. An unknown name or arguments
+    // that do not fit start nothing and are the error.
+    Result<void> StartRoutine(std::string_view name, std::span<const Value> args);
+    // The same, for code: StartRoutine("LevelComplete", 1). A failure is logged.
+    template <class... Args>
+        requires(ValueArgument<Args> && ...)
+    void StartRoutine(std::string_view name, Args&&... args) {
+        const std::array<Value, sizeof...(Args)> packed{Value(std::forward<Args>(args))...};
+        LogIfFailed(StartRoutine(name, std::span<const Value>(packed)));
+    }
     // Ends every running instance started by `name`.
     void StopRoutine(std::string_view name);
     void StopAllRoutines();
 
-    // Calls the registered operation `name` after `seconds` of game time, then (when
-    // `repeatSeconds` > 0) again every `repeatSeconds`.
+    // Calls the registered operation `name` (taking no argument) after `seconds` of game
+    // time, then (when `repeatSeconds` > 0) again every `repeatSeconds`. An unknown name
+    // or an operation that needs arguments schedules nothing and is logged.
     void CallLater(std::string_view name, float seconds, float repeatSeconds = 0);
     void CancelCalls(std::string_view name);
     void CancelAllCalls();
     bool IsCallPending(std::string_view name) const;
 
-    // Calls operation `name` on every behaviour of `target` whose type has it.
-    static void SendToObject(SceneObject& target, std::string_view name, Value a = {}, Value b = {});
+    // Calls operation `name` with `args` on every behaviour of `target` whose type has
+    // it; none having it is no error. Each receiver is called; the first failure is the error.
+    static Result<void> SendToObject(SceneObject& target, std::string_view name, std::span<const Value> args);
+    // The same, for code: SendToObject(obj, "Name", arg). A failure is logged.
+    template <class... Args>
+        requires(ValueArgument<Args> && ...)
+    static void SendToObject(SceneObject& target, std::string_view name, Args&&... args) {
+        const std::array<Value, sizeof...(Args)> packed{Value(std::forward<Args>(args))...};
+        LogIfFailed(SendToObject(target, name, std::span<const Value>(packed)));
+    }
 
     static void Describe(TypeInfo<Behaviour>& t);
+
+private:
+    static void LogIfFailed(const Result<void>& called);
 };
 
 enum HookBits : uint32_t {

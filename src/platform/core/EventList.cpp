@@ -5,29 +5,20 @@
 
 namespace hg {
 
+std::span<const Value> EventEntry::Args() const {
+    return arg.IsNone() ? std::span<const Value>() : std::span<const Value>(&arg, 1);
+}
+
 Result<void> InvokeEntry(const EventEntry& entry) {
     Object* target = FindObject(entry.target);
     if (!target) return Success();
-    SceneObject* object = dynamic_cast<SceneObject*>(target);
-    if (!object) object = &static_cast<Component*>(target)->Owner();
-    Object* receiver = object;
-    const TypeDesc* type = &TypeDescOf<SceneObject>();
-    if (!entry.component.empty() && entry.component != "SceneObject") {
-        type = Registry::Find(entry.component);
-        if (!type) return Error{"unknown component type \"" + entry.component + "\""};
-        auto* c = dynamic_cast<Component*>(target);
-        receiver = (c && c->Type().IsA(*type)) ? c : object->GetByType(*type);
-        if (!receiver) return Success();
-    }
-    const MethodDesc* method = type->FindMethod(entry.call);
-    if (!method) return Error{type->Name() + " has no operation \"" + entry.call + "\""};
-    if (entry.arg.IsNone()) {
-        auto r = method->invoke(*receiver, {});
-        if (!r) return r.GetError();
-    } else {
-        auto r = method->invoke(*receiver, std::span<const Value>(&entry.arg, 1));
-        if (!r) return r.GetError();
-    }
+    const bool onObject = entry.component.empty() || entry.component == TypeDescOf<SceneObject>().Name();
+    const TypeDesc* type = onObject ? &TypeDescOf<SceneObject>() : Registry::Find(entry.component);
+    if (!type) return Error{"unknown component type \"" + entry.component + "\""};
+    Object* receiver = detail::CoerceReference(target, *type);
+    if (!receiver) return Success();
+    auto r = InvokeByName(*receiver, entry.call, entry.Args());
+    if (!r) return r.GetError();
     return Success();
 }
 

@@ -2,6 +2,7 @@
 // EventList: a scene event list, entries of (target, component type, operation,
 // optional argument) invoked in order as a unit. A target that is gone, or that
 // lacks the component, skips its entry. Content is checked by the loader.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ struct EventEntry {
     ObjectId target;        // a scene object or a component
     std::string component;  // type name on the target object; empty: the scene object itself
     std::string call;       // a registered operation of that type
-    Value arg;              // none: the operation takes no argument
+    Value arg;              // none: the operation takes no argument (content has no none argument)
+
+    std::span<const Value> Args() const;  // empty, or the one argument
 };
 
 class EventList {

@@ -120,6 +120,24 @@ void Registry::RestoreStatics() {
     }
 }
 
+const TypeDesc& TypeOf(const Object& object) {
+    if (auto* component = dynamic_cast<const Component*>(&object)) return component->Type();
+    return TypeDescOf<SceneObject>();
+}
+
+Error CallError(const TypeDesc& type, const CallableDesc& call, const Error& error) {
+    return Error{type.Name() + "." + call.name + " " + error.message};
+}
+
+Result<Value> InvokeByName(Object& receiver, std::string_view name, std::span<const Value> args) {
+    const TypeDesc& type = TypeOf(receiver);
+    const MethodDesc* method = type.FindMethod(name);
+    if (!method) return Error{type.Name() + " has no operation \"" + std::string(name) + "\""};
+    auto r = method->invoke(receiver, args);
+    if (!r) return CallError(type, *method, r.GetError());
+    return r;
+}
+
 namespace detail {
 
 std::string ShortTypeName(const std::type_info& type) {

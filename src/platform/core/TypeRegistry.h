@@ -56,15 +56,20 @@ struct FieldDesc {
     std::function<Result<void>(void* self, const Value&)> set;
 };
 
-struct MethodDesc {
+// An operation or a routine: what it is called and what it takes.
+struct CallableDesc {
     std::string name;
     std::vector<ValueKind> params;  // at most two
+    // Decodes `args` exactly as a call would, calling nothing: the count must match and
+    // each argument must decode ("takes 1 argument(s), got 0", "argument 1 expects ...").
+    std::function<Result<void>(std::span<const Value> args)> check;
+};
+
+struct MethodDesc : CallableDesc {
     std::function<Result<Value>(Object&, std::span<const Value>)> invoke;
 };
 
-struct RoutineDesc {
-    std::string name;
-    std::vector<ValueKind> params;
+struct RoutineDesc : CallableDesc {
     std::function<Result<Routine>(Object&, std::span<const Value>)> create;
 };
 
@@ -130,10 +135,22 @@ void SnapshotStatics();
 void RestoreStatics();
 }  // namespace Registry
 
+// The type the registry knows `object` as: a component's own type, or SceneObject.
+const TypeDesc& TypeOf(const Object& object);
+
+// The one call by name: operation `name` of `receiver`'s type (base types included)
+// with `args`, a none argument counting as an argument. Errors name the type and the
+// call: `GameManager has no operation "X"`, `GameManager.AddCash takes 1 argument(s), got 0`.
+Result<Value> InvokeByName(Object& receiver, std::string_view name, std::span<const Value> args);
+
+// What an error of `call` reads as, named after its type: "GameManager.AddCash " + the error.
+Error CallError(const TypeDesc& type, const CallableDesc& call, const Error& error);
+
 namespace detail {
 std::string ShortTypeName(const std::type_info& type);
-// Turns an object into the one a reference field of type `target` holds: the object
-// itself, or a scene object's component or transform of that type. Null when none fits.
+// Turns an object into the one a reference field of type `target` holds, or an event
+// entry naming `target` calls: the object itself, or a scene object's component or
+// transform of that type. Null when none fits.
 Object* CoerceReference(Object* object, const TypeDesc& target);
 std::string DescribeObject(const Object* object);
 }  // namespace detail
@@ -266,17 +283,18 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
-    static constexpr ValueKind kind = FieldCodec<T>::kind;
+// Arrays travel as lists, each element through `Element`.
+template <class T, class Element = FieldCodec<T>>
+struct ListCodec {
+    static constexpr ValueKind kind = Element::kind;
     static void Annotate(FieldDesc& f) {
-        FieldCodec<T>::Annotate(f);
+        Element::Annotate(f);
         f.isArray = true;
     }
     static Value Encode(const std::vector<T>& v) {
         ValueList items;
         items.reserve(v.size());
-        for (const auto& e : v) items.push_back(FieldCodec<T>::Encode(e));
+        for (const auto& e : v) items.push_back(Element::Encode(e));
         return Value(std::move(items));
     }
     static Result<void> Decode(const Value& v, std::vector<T>& out) {
@@ -284,13 +302,38 @@ struct FieldCodec<std::vector<T>> {
         if (!list) return list.GetError();
         std::vector<T> next(list.Value()->size());
         for (size_t i = 0; i < next.size(); ++i) {
-            auto r = FieldCodec<T>::Decode((*list.Value())[i], next[i]);
+            auto r = Element::Decode((*list.Value())[i], next[i]);
             if (!r) return Error{"[" + std::to_string(i) + "]: " + r.ErrorMessage()};
         }
         out = std::move(next);
         return Success();
     }
 };
+
+template <class T>
+struct FieldCodec<std::vector<T>> : ListCodec<T> {};
+
+// A reference to a type that is only declared so far (its class is not built yet): it
+// reads as none, and none is all it accepts. Registered with TypeInfo::declaredRef.
+template <class F>
+struct DeclaredRefCodec;
+
+template <class T>
+struct DeclaredRefCodec<Ref<T>> {
+    static constexpr ValueKind kind = ValueKind::Ref;
+    static void Annotate(FieldDesc&) {}
+    static Value Encode(const Ref<T>& v) { return Value(v.Id()); }
+    static Result<void> Decode(const Value& v, Ref<T>& out) {
+        auto id = v.ToRef();
+        if (!id) return id.GetError();
+        if (!id.Value().Empty()) return Error{"takes no reference yet: its target type is not built"};
+        out.Reset();
+        return Success();
+    }
+};
+
+template <class T>
+struct DeclaredRefCodec<std::vector<Ref<T>>> : ListCodec<Ref<T>, DeclaredRefCodec<Ref<T>>> {};
 
 // Plain data types with their own Describe travel as records of their fields.
 template <class T>
@@ -325,15 +368,13 @@ public:
 
     template <class F, class C>
     TypeInfo& field(std::string name, F C::*member) {
-        static_assert(std::is_base_of_v<C, T>);
-        FieldDesc f;
-        f.name = std::move(name);
-        f.kind = FieldCodec<F>::kind;
-        FieldCodec<F>::Annotate(f);
-        f.get = [member](const void* self) { return FieldCodec<F>::Encode(Self(self)->*member); };
-        f.set = [member](void* self, const Value& v) { return FieldCodec<F>::Decode(v, Self(self)->*member); };
-        desc.fields.push_back(std::move(f));
-        return *this;
+        return FieldWith<FieldCodec<F>>(std::move(name), member);
+    }
+
+    // A reference (or array of references) whose target class is only declared so far.
+    template <class F, class C>
+    TypeInfo& declaredRef(std::string name, F C::*member) {
+        return FieldWith<DeclaredRefCodec<F>>(std::move(name), member);
     }
 
     // A value read and written through the type's own functions.
@@ -360,8 +401,7 @@ public:
     TypeInfo& method(std::string name, R (C::*fn)(A...)) {
         static_assert(sizeof...(A) <= 2, "operations take at most two arguments");
         MethodDesc m;
-        m.name = std::move(name);
-        m.params = {FieldCodec<std::decay_t<A>>::kind...};
+        DescribeCall<A...>(m, std::move(name));
         m.invoke = [fn](Object& self, std::span<const Value> args) -> Result<Value> {
             return Invoke(fn, static_cast<T&>(self), args);
         };
@@ -373,8 +413,7 @@ public:
     TypeInfo& method(std::string name, R (C::*fn)(A...) const) {
         static_assert(sizeof...(A) <= 2, "operations take at most two arguments");
         MethodDesc m;
-        m.name = std::move(name);
-        m.params = {FieldCodec<std::decay_t<A>>::kind...};
+        DescribeCall<A...>(m, std::move(name));
         m.invoke = [fn](Object& self, std::span<const Value> args) -> Result<Value> {
             return Invoke(fn, static_cast<const T&>(self), args);
         };
@@ -386,8 +425,7 @@ public:
     TypeInfo& routine(std::string name, Routine (C::*fn)(A...)) {
         static_assert(sizeof...(A) <= 2, "routines take at most two arguments");
         RoutineDesc r;
-        r.name = std::move(name);
-        r.params = {FieldCodec<std::decay_t<A>>::kind...};
+        DescribeCall<A...>(r, std::move(name));
         r.create = [fn](Object& self, std::span<const Value> args) -> Result<Routine> {
             return Invoke(fn, static_cast<T&>(self), args);
         };
@@ -420,6 +458,19 @@ public:
     }
 
 private:
+    template <class Codec, class F, class C>
+    TypeInfo& FieldWith(std::string name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldDesc f;
+        f.name = std::move(name);
+        f.kind = Codec::kind;
+        Codec::Annotate(f);
+        f.get = [member](const void* self) { return Codec::Encode(Self(self)->*member); };
+        f.set = [member](void* self, const Value& v) { return Codec::Decode(v, Self(self)->*member); };
+        desc.fields.push_back(std::move(f));
+        return *this;
+    }
+
     static T* Self(void* self) {
         if constexpr (std::is_base_of_v<Object, T>) {
             return static_cast<T*>(static_cast<Object*>(self));
@@ -435,16 +486,42 @@ private:
         }
     }
 
-    template <class S, class Fn, class... A, size_t... I>
-    static auto CallWith(Fn fn, S& self, [[maybe_unused]] std::span<const Value> args,
-                         std::index_sequence<I...>)
-        -> Result<std::conditional_t<std::is_void_v<std::invoke_result_t<Fn, S&, A...>>, Value,
-                                     std::invoke_result_t<Fn, S&, A...>>> {
-        using R = std::invoke_result_t<Fn, S&, A...>;
-        [[maybe_unused]] std::tuple<std::decay_t<A>...> decoded;
+    template <class... A>
+    static void DescribeCall(CallableDesc& c, std::string name) {
+        c.name = std::move(name);
+        c.params = {FieldCodec<std::decay_t<A>>::kind...};
+        c.check = [](std::span<const Value> args) {
+            std::tuple<std::decay_t<A>...> decoded;
+            return Decode(args, decoded, std::index_sequence_for<A...>{});
+        };
+    }
+
+    // The codecs of a call's parameters, shared by its dry run and the call itself.
+    template <class... A, size_t... I>
+    static Result<void> Decode(std::span<const Value> args, [[maybe_unused]] std::tuple<A...>& out,
+                               std::index_sequence<I...>) {
+        if (args.size() != sizeof...(A)) {
+            return Error{"takes " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                         std::to_string(args.size())};
+        }
         Result<void> ok = Success();
-        ((ok = ok ? DecodeArg<std::decay_t<A>>(args, I, std::get<I>(decoded)) : ok), ...);
-        if (!ok) return ok.GetError();
+        ((ok = ok ? DecodeArg(args[I], I, std::get<I>(out)) : ok), ...);
+        return ok;
+    }
+
+    template <class A>
+    static Result<void> DecodeArg(const Value& arg, size_t index, A& out) {
+        auto r = FieldCodec<A>::Decode(arg, out);
+        if (!r) return Error{"argument " + std::to_string(index + 1) + " " + r.ErrorMessage()};
+        return Success();
+    }
+
+    template <class R, class S, class Fn, class... A, size_t... I>
+    static Result<std::conditional_t<std::is_void_v<R>, Value, R>> CallWith(Fn fn, S& self,
+                                                                          std::span<const Value> args,
+                                                                          std::index_sequence<I...> order) {
+        std::tuple<std::decay_t<A>...> decoded;
+        if (auto ok = Decode(args, decoded, order); !ok) return ok.GetError();
         if constexpr (std::is_void_v<R>) {
             (self.*fn)(std::get<I>(decoded)...);
             return Value();
@@ -453,23 +530,9 @@ private:
         }
     }
 
-    template <class A>
-    static Result<void> DecodeArg(std::span<const Value> args, size_t index, A& out) {
-        if (index >= args.size()) {
-            return Error{"missing argument " + std::to_string(index + 1)};
-        }
-        auto r = FieldCodec<A>::Decode(args[index], out);
-        if (!r) return Error{"argument " + std::to_string(index + 1) + ": " + r.ErrorMessage()};
-        return Success();
-    }
-
     template <class R, class S, class Fn, class... A>
     static Result<Value> InvokeImpl(Fn fn, S& self, std::span<const Value> args) {
-        if (args.size() > sizeof...(A)) {
-            return Error{"takes " + std::to_string(sizeof...(A)) + " argument(s), got " +
-                         std::to_string(args.size())};
-        }
-        auto r = CallWith<S, Fn, A...>(fn, self, args, std::index_sequence_for<A...>{});
+        auto r = CallWith<R, S, Fn, A...>(fn, self, args, std::index_sequence_for<A...>{});
         if (!r) return r.GetError();
         if constexpr (std::is_void_v<R>) {
             return Value();
@@ -488,11 +551,7 @@ private:
     }
     template <class C, class... A>
     static Result<Routine> Invoke(Routine (C::*fn)(A...), T& self, std::span<const Value> args) {
-        if (args.size() > sizeof...(A)) {
-            return Error{"takes " + std::to_string(sizeof...(A)) + " argument(s), got " +
-                         std::to_string(args.size())};
-        }
-        return CallWith<T, Routine (C::*)(A...), A...>(fn, self, args, std::index_sequence_for<A...>{});
+        return CallWith<Routine, T, Routine (C::*)(A...), A...>(fn, self, args, std::index_sequence_for<A...>{});
     }
 
     TypeDesc& desc;

@@ -327,6 +327,32 @@ TEST(MissingPieces, ALevelWithoutPlayerOrScreenStillCountsPausesAndEnds) {
     EXPECT_TRUE(level.Frozen());
 }
 
+TEST(UnbuiltTargets, TheFourFieldsReadAsNoneAndTakeOnlyNoneUntilTheirClassesExist) {
+    LevelScene level({.player = false, .screen = false});
+    Object& gm = *level.gm;
+    const ValueList noObjects;
+    struct Case {
+        const char* field;
+        Value empty;  // what it reads as, and the only value it takes
+        Value something;
+    };
+    const Case cases[] = {
+        {"currentAreaOfBreak", Value(ObjectId{}), Value(gm.Id())},
+        {"currentItem", Value(ObjectId{}), Value(gm.Id())},
+        {"CurrentInteractableObject", Value(ObjectId{}), Value(gm.Id())},
+        {"InteractableObjectsInRange", Value(noObjects), Value(ValueList{Value(gm.Id())})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const FieldDesc* field = TypeDescOf<GameManager>().FindField(c.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->get(&gm), c.empty);
+        EXPECT_TRUE(field->set(&gm, c.empty).Ok());
+        EXPECT_FALSE(field->set(&gm, c.something).Ok());
+        EXPECT_EQ(field->get(&gm), c.empty);
+    }
+}
+
 }  // namespace
 }  // namespace level_test
 }  // namespace hg

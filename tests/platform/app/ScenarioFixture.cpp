@@ -38,6 +38,7 @@ void Probe::Describe(TypeInfo<Probe>& t) {
         .method("Say", &Probe::Say)
         .method("Freeze", &Probe::Freeze)
         .routine("CountUp", &Probe::CountUp)
+        .routine("Follow", &Probe::Follow)
         .staticField("created", &Probe::created)
         .staticField("lastMood", &Probe::lastMood);
 }

@@ -49,6 +49,10 @@ public:
     void Say(std::string line) { DebugLog(line); }
     void Freeze() { Time::SetTimeScale(0); }
     Routine CountUp(int times);
+    Routine Follow(Ref<Probe> other) {
+        partner = other;
+        co_return;
+    }
 
     static void Describe(TypeInfo<Probe>& t);
 };

@@ -93,6 +93,9 @@ TEST(ScenarioCommands, CallSetRoutineAndTimeChangeTheGame) {
         "expect :Probe.mood == Calm",
         "set :Probe.scores[0] = 9",
         "expect :Probe.scores == [9, 5, 8]",
+        "routine :Probe.Follow(none)                # none is an argument",
+        "expect :Probe.partner == none",
+        "set :Probe.partner = Twin/Inner",
         "set :Probe.partner = none",
         "expect :Probe.partner == none",
         "set :Probe.mood = Angry",
@@ -118,7 +121,7 @@ TEST(ScenarioCommands, CallSetRoutineAndTimeChangeTheGame) {
         "expect :Probe.count == 1",
     }));
     EXPECT_TRUE(run.passed) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("17 passed, 0 failed"));
+    EXPECT_THAT(run.output, HasSubstr("18 passed, 0 failed"));
 }
 
 TEST(ScenarioLaunches, RestartPutsStaticsBackAndKeepsTheStoreWhileFreshEmptiesIt) {
@@ -197,8 +200,12 @@ TEST(ScenarioErrors, AnErrorNamesItsLineAndEndsTheRun) {
         {"call :Probe.Jump()", "Probe has no operation \"Jump\""},
         {"call :Probe.CountUp(1)", "Probe has no operation \"CountUp\" (it is a routine: use routine)"},
         {"call :Probe.Add()", "Probe.Add takes 1 argument(s), got 0"},
-        {"call :Probe.Add(\"five\")", "Probe.Add: argument 1"},
+        {"call :Probe.Add(\"five\")", "Probe.Add argument 1 expects an int, got \"five\""},
         {"routine :Probe.Add(1)", "Probe has no routine \"Add\""},
+        {"routine :Probe.CountUp(\"two\")", "Probe.CountUp argument 1 expects an int, got \"two\""},
+        {"routine :Probe.CountUp(Angry)", "Probe.CountUp argument 1 expects an int, got \"Angry\""},
+        {"routine :Probe.CountUp()", "Probe.CountUp takes 1 argument(s), got 0"},
+        {"routine :Probe.Follow(5)", "Probe.Follow argument 1 expects a reference, got 5"},
         {"set :Probe.count = \"many\"", "\":Probe.count\":"},
         {"set :Probe.mood = Grumpy", "no member \"Grumpy\" in Mood"},
         {"expect :Probe.mood == Grumpy", "no member \"Grumpy\" in Mood"},

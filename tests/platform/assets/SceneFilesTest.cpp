@@ -255,10 +255,10 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
          "\"onAlarm\"[0]: the target \"Fine\" has no Lamp"},
         {"event argument of the wrong type",
          AlarmOf(R"({"target": {"ref": "fine"}, "component": "Guard", "call": "Raise", "arg": "loud"})"),
-         "\"onAlarm\"[0]: Guard.Raise takes a float, got \"loud\""},
+         "\"onAlarm\"[0]: Guard.Raise argument 1 expects a float, got \"loud\""},
         {"event call needing two arguments",
          AlarmOf(R"({"target": {"ref": "fine"}, "component": "Guard", "call": "Shout", "arg": 1})"),
-         "\"onAlarm\"[0]: Guard.Shout takes 2 argument(s), the entry gives 1"},
+         "\"onAlarm\"[0]: Guard.Shout takes 2 argument(s), got 1"},
         {"broken template",
          WithFineObject(R"({"template": "templates/broken.json"})"),
          "content/templates/broken.json: /components/0: \"speed\" expects a float, got \"fast\" (in the instance at "

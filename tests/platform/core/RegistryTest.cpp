@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SceneTestContext.h"
 
 namespace hg {
@@ -39,6 +41,29 @@ public:
     }
 };
 HG_REGISTER_TYPE(Derived)
+
+// Holds what its by-name calls give it; `none` is a real argument for each.
+class CallTaker : public Behaviour {
+public:
+    Ref<SceneObject> held;
+    int calls = 0;
+    void Hold(Ref<SceneObject> object) {
+        held = object;
+        ++calls;
+    }
+    void Count(int n) { calls += n; }
+    Routine HoldNow(Ref<SceneObject> object) {
+        Hold(object);
+        co_return;
+    }
+    static void Describe(TypeInfo<CallTaker>& t) {
+        t.base<Behaviour>()
+            .method("Hold", &CallTaker::Hold)
+            .method("Count", &CallTaker::Count)
+            .routine("HoldNow", &CallTaker::HoldNow);
+    }
+};
+HG_REGISTER_TYPE(CallTaker)
 
 TEST(Values, ConversionsAreExplicitAndMismatchesSayWhatWasExpected) {
     struct Case { Value v; bool asInt; bool asFloat; bool asString; };
@@ -110,6 +135,78 @@ TEST(EventLists, InvokeEachEntryInOrderAndSkipTargetsThatAreGone) {
     EXPECT_FLOAT_EQ(d.cash, 15);
     EXPECT_FALSE(lamp.ActiveSelf());
     EXPECT_FALSE(InvokeEntry({d.Id(), "Derived", "NoSuchCall", {}}).Ok());
+}
+
+TEST(CallsByName, ANoneArgumentIsAnArgumentOnEveryPath) {
+    SceneTestContext s;
+    auto& keeper = s.Add<CallTaker>();
+    SceneObject& lamp = s.Object("Lamp");
+    const Value none[] = {Value()};
+    struct Case {
+        const char* path;
+        std::function<Result<void>()> call;
+    };
+    const Case cases[] = {
+        {"routine by name", [&] { return keeper.StartRoutine("HoldNow", none); }},
+        {"message", [&] { return Behaviour::SendToObject(keeper.Owner(), "Hold", none); }},
+        {"invoke by name", [&]() -> Result<void> {
+             auto r = InvokeByName(keeper, "Hold", none);
+             if (!r) return r.GetError();
+             return Success();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        keeper.held = &lamp;
+        keeper.calls = 0;
+        auto called = c.call();
+        ASSERT_TRUE(called.Ok()) << called.ErrorMessage();
+        EXPECT_FALSE(keeper.held) << "none cleared the reference";
+        EXPECT_EQ(keeper.calls, 1);
+    }
+    keeper.held = &lamp;
+    keeper.StartRoutine("HoldNow", Value());  // the form game code writes
+    EXPECT_FALSE(keeper.held);
+}
+
+TEST(CallsByName, ArgumentsThatDoNotFitCallNothingAndSayWhy) {
+    SceneTestContext s;
+    auto& keeper = s.Add<CallTaker>();
+    const Value two[] = {Value("two")};
+    const Value five[] = {Value(5)};
+    struct Case {
+        const char* path;
+        std::function<Result<void>()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"routine without its argument", [&] { return keeper.StartRoutine("HoldNow", {}); },
+         "CallTaker.HoldNow takes 1 argument(s), got 0"},
+        {"message with a string for an int", [&] { return Behaviour::SendToObject(keeper.Owner(), "Count", two); },
+         "CallTaker.Count argument 1 expects an int, got \"two\""},
+        {"routine with an int for a reference", [&] { return keeper.StartRoutine("HoldNow", five); },
+         "CallTaker.HoldNow argument 1 expects a reference, got 5"},
+        {"unknown routine", [&] { return keeper.StartRoutine("Nap", {}); }, "has no routine \"Nap\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto called = c.call();
+        ASSERT_FALSE(called.Ok());
+        EXPECT_NE(called.ErrorMessage().find(c.message), std::string::npos) << called.ErrorMessage();
+        EXPECT_EQ(keeper.calls, 0);
+    }
+}
+
+TEST(CallsByName, TheDryRunUsesTheCallsOwnCodecsAndCallsNothing) {
+    SceneTestContext s;
+    auto& keeper = s.Add<Derived>();
+    const MethodDesc* set = TypeDescOf<Derived>().FindMethod("Set");
+    const Value fits[] = {Value(3), Value("x")};
+    const Value swapped[] = {Value("x"), Value(3)};
+    EXPECT_TRUE(set->check(fits).Ok());
+    EXPECT_EQ(set->check(swapped).ErrorMessage(), "argument 1 expects an int, got \"x\"");
+    EXPECT_EQ(set->check(std::span<const Value>(fits, 1)).ErrorMessage(), "takes 2 argument(s), got 1");
+    EXPECT_EQ(keeper.level, 1) << "a dry run changes nothing";
 }
 
 }  // namespace
