@@ -57,6 +57,18 @@ Table ReadTable() {
     return table;
 }
 
+// A registered type, or "Outer.Record": the record type of a field of Outer.
+const TypeDesc* FindType(const std::string& name) {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return Registry::Find(name);
+    const TypeDesc* outer = Registry::Find(name.substr(0, dot));
+    if (!outer) return nullptr;
+    for (const FieldDesc* f : outer->AllFields()) {
+        if (f->structType && f->structType()->Name() == name.substr(dot + 1)) return f->structType();
+    }
+    return nullptr;
+}
+
 // Whether `type` reaches `name` as a `kind` (base types included); nullopt for an unknown kind.
 std::optional<bool> Reaches(const TypeDesc& type, const std::string& kind, const std::string& name) {
     if (kind == "field") return type.FindField(name) != nullptr;
@@ -89,7 +101,7 @@ TEST(GivenNames, EveryGivenNameIsRegisteredUnderItsKind) {
     std::vector<std::string> missing;
     for (const GivenName& given : table.names) {
         const std::string where = "line " + std::to_string(given.line) + ": ";
-        const TypeDesc* type = Registry::Find(given.type);
+        const TypeDesc* type = FindType(given.type);
         if (!type) {
             missing.push_back(where + given.type + " is not a registered type");
             continue;
@@ -110,26 +122,32 @@ TEST(GivenNames, EveryGameTypeIsInTheTableAndRegistersOnlyGivenNames) {
     std::map<std::string, std::set<std::string>> given;
     for (const GivenName& g : table.names) given[g.type].insert(g.kind + " " + g.name);
 
-    // A game class is a registered type named after a header of a game folder.
+    // A game class is a registered type named after a header of a game folder. Its
+    // records are compared where the table lists them ("ElementsAnimation.Elements"):
+    // a record may be an engine type (an ad size), whose names are the engine's own.
     std::vector<std::string> unlisted;
-    std::vector<const TypeDesc*> gameTypes;
+    std::vector<std::pair<std::string, const TypeDesc*>> gameTypes;
     for (const char* folder : kGameFolders) {
         for (const auto& file : std::filesystem::directory_iterator(std::string(HG_SOURCE_DIR) + "/" + folder)) {
             if (file.path().extension() != ".h") continue;
             const std::string name = file.path().stem().string();
             const TypeDesc* type = Registry::Find(name);
             if (!type) continue;
-            gameTypes.push_back(type);
+            gameTypes.emplace_back(name, type);
+            for (const FieldDesc& f : type->OwnFields()) {
+                const std::string record = f.structType ? name + "." + f.structType()->Name() : std::string();
+                if (given.contains(record)) gameTypes.emplace_back(record, f.structType());
+            }
             if (!given.contains(name)) unlisted.push_back(name + " (src/" + folder + "/" + name + ".h) has no entries");
         }
     }
     EXPECT_TRUE(unlisted.empty()) << "game types missing from the table:\n" << Listed(unlisted);
 
     std::vector<std::string> extra;
-    for (const TypeDesc* type : gameTypes) {
-        const auto& names = given[type->Name()];
+    for (const auto& [name, type] : gameTypes) {
+        const auto& names = given[name];
         for (const std::string& own : OwnNames(*type)) {
-            if (!names.contains(own)) extra.push_back(type->Name() + ": " + own);
+            if (!names.contains(own)) extra.push_back(name + ": " + own);
         }
     }
     EXPECT_TRUE(extra.empty()) << "names registered by game types that are not given names:\n" << Listed(extra);
