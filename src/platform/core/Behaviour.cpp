@@ -25,7 +25,9 @@ void Behaviour::StartRoutine(Routine routine) {
 
 Result<void> Behaviour::StartRoutine(std::string_view name, std::span<const Value> args) {
     const RoutineDesc* desc = Type().FindRoutine(name);
-    if (!desc) return Error{Type().Name() + " on \"" + Owner().Name() + "\" has no routine \"" + std::string(name) + "\""};
+    if (!desc) {
+        return Error{Type().Name() + " on \"" + Owner().Name() + "\" has no routine \"" + std::string(name) + "\""};
+    }
     auto routine = desc->create(*this, args);
     if (!routine) return CallError(Type(), *desc, routine.GetError());
     Internal::StartRoutineHandle(*this, routine.Value().Release(), &desc->name);

@@ -12,6 +12,10 @@
 //          .staticField("isGameOver", &GameManager::isGameOver);
 //     }
 //     HG_REGISTER_TYPE(GameManager)   // in the .cpp, at namespace scope
+//
+// Every call by name takes one path: InvokeByName for operations, Behaviour's
+// StartRoutine for routines. Both decode their arguments with the codecs of the C++
+// parameters, which the dry run `check` of each operation and routine also uses.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -139,7 +139,7 @@ TEST(EventLists, InvokeEachEntryInOrderAndSkipTargetsThatAreGone) {
 
 TEST(CallsByName, ANoneArgumentIsAnArgumentOnEveryPath) {
     SceneTestContext s;
-    auto& keeper = s.Add<CallTaker>();
+    auto& taker = s.Add<CallTaker>();
     SceneObject& lamp = s.Object("Lamp");
     const Value none[] = {Value()};
     struct Case {
@@ -147,31 +147,31 @@ TEST(CallsByName, ANoneArgumentIsAnArgumentOnEveryPath) {
         std::function<Result<void>()> call;
     };
     const Case cases[] = {
-        {"routine by name", [&] { return keeper.StartRoutine("HoldNow", none); }},
-        {"message", [&] { return Behaviour::SendToObject(keeper.Owner(), "Hold", none); }},
+        {"routine by name", [&] { return taker.StartRoutine("HoldNow", none); }},
+        {"message", [&] { return Behaviour::SendToObject(taker.Owner(), "Hold", none); }},
         {"invoke by name", [&]() -> Result<void> {
-             auto r = InvokeByName(keeper, "Hold", none);
+             auto r = InvokeByName(taker, "Hold", none);
              if (!r) return r.GetError();
              return Success();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        keeper.held = &lamp;
-        keeper.calls = 0;
+        taker.held = &lamp;
+        taker.calls = 0;
         auto called = c.call();
         ASSERT_TRUE(called.Ok()) << called.ErrorMessage();
-        EXPECT_FALSE(keeper.held) << "none cleared the reference";
-        EXPECT_EQ(keeper.calls, 1);
+        EXPECT_FALSE(taker.held) << "none cleared the reference";
+        EXPECT_EQ(taker.calls, 1);
     }
-    keeper.held = &lamp;
-    keeper.StartRoutine("HoldNow", Value());  // the form game code writes
-    EXPECT_FALSE(keeper.held);
+    taker.held = &lamp;
+    taker.StartRoutine("HoldNow", Value());  // the form game code writes
+    EXPECT_FALSE(taker.held);
 }
 
 TEST(CallsByName, ArgumentsThatDoNotFitCallNothingAndSayWhy) {
     SceneTestContext s;
-    auto& keeper = s.Add<CallTaker>();
+    auto& taker = s.Add<CallTaker>();
     const Value two[] = {Value("two")};
     const Value five[] = {Value(5)};
     struct Case {
@@ -180,33 +180,35 @@ TEST(CallsByName, ArgumentsThatDoNotFitCallNothingAndSayWhy) {
         const char* message;
     };
     const Case cases[] = {
-        {"routine without its argument", [&] { return keeper.StartRoutine("HoldNow", {}); },
+        {"routine without its argument", [&] { return taker.StartRoutine("HoldNow", {}); },
          "CallTaker.HoldNow takes 1 argument(s), got 0"},
-        {"message with a string for an int", [&] { return Behaviour::SendToObject(keeper.Owner(), "Count", two); },
+        {"message with a string for an int", [&] { return Behaviour::SendToObject(taker.Owner(), "Count", two); },
          "CallTaker.Count argument 1 expects an int, got \"two\""},
-        {"routine with an int for a reference", [&] { return keeper.StartRoutine("HoldNow", five); },
+        {"routine with an int for a reference", [&] { return taker.StartRoutine("HoldNow", five); },
          "CallTaker.HoldNow argument 1 expects a reference, got 5"},
-        {"unknown routine", [&] { return keeper.StartRoutine("Nap", {}); }, "has no routine \"Nap\""},
+        {"unknown routine", [&] { return taker.StartRoutine("Nap", {}); }, "has no routine \"Nap\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto called = c.call();
         ASSERT_FALSE(called.Ok());
         EXPECT_NE(called.ErrorMessage().find(c.message), std::string::npos) << called.ErrorMessage();
-        EXPECT_EQ(keeper.calls, 0);
+        EXPECT_EQ(taker.calls, 0);
     }
+    taker.CallLater("Count", 0);  // Count needs its argument: nothing is scheduled
+    EXPECT_FALSE(taker.IsCallPending("Count"));
 }
 
 TEST(CallsByName, TheDryRunUsesTheCallsOwnCodecsAndCallsNothing) {
     SceneTestContext s;
-    auto& keeper = s.Add<Derived>();
+    auto& derived = s.Add<Derived>();
     const MethodDesc* set = TypeDescOf<Derived>().FindMethod("Set");
     const Value fits[] = {Value(3), Value("x")};
     const Value swapped[] = {Value("x"), Value(3)};
     EXPECT_TRUE(set->check(fits).Ok());
     EXPECT_EQ(set->check(swapped).ErrorMessage(), "argument 1 expects an int, got \"x\"");
     EXPECT_EQ(set->check(std::span<const Value>(fits, 1)).ErrorMessage(), "takes 2 argument(s), got 1");
-    EXPECT_EQ(keeper.level, 1) << "a dry run changes nothing";
+    EXPECT_EQ(derived.level, 1) << "a dry run changes nothing";
 }
 
 }  // namespace
