@@ -1,5 +1,5 @@
 // The frame loop, written once. Each frame runs these steps in this order.
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 #include "platform/core/Time.h"
 
 namespace hg {

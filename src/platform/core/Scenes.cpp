@@ -1,6 +1,6 @@
 #include "platform/core/Scenes.h"
 
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 #include "platform/core/Log.h"
 
 namespace hg {

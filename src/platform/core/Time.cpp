@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 
 namespace hg::Time {
 
