@@ -7,7 +7,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/analytics/AnalyticsSystem.h"
+#include "platform/analytics/internal/AnalyticsSystem.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
