@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "platform/assets/Content.h"
-#include "platform/assets/SceneBuilder.h"
+#include "platform/assets/internal/SceneBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Subsystem.h"
