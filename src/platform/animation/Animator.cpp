@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/animation/AnimationSystem.h"
-#include "platform/animation/ControllerData.h"
+#include "platform/animation/internal/ControllerData.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
