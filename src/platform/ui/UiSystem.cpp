@@ -1,4 +1,4 @@
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 #include <algorithm>
 
