@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/animation/AnimationSystem.h"
+#include "platform/animation/internal/AnimationSystem.h"
 #include "platform/animation/internal/ControllerData.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
