@@ -7,7 +7,7 @@
 namespace hg::Time {
 
 namespace {
-Engine::Impl& E() { return Engine::Current().Internals(); }
+Engine::Impl& E() { return EngineAccess::Internal::Get(); }
 }  // namespace
 
 float DeltaTime() {
