@@ -67,8 +67,9 @@ Engine::Engine(EngineOptions options) : impl(std::make_unique<Impl>()) {
     Random::Seed(impl->options.seed);
     const auto& registered = RegisteredSubsystems();
     const auto plan = FramePlan();
-    for (const std::string& problem : FramePlanProblems(registered, plan)) Log::Error(problem);
-    HG_ASSERT(FramePlanProblems(registered, plan).empty());
+    const std::vector<std::string> problems = FramePlanProblems(registered, plan);
+    for (const std::string& problem : problems) Log::Error(problem);
+    HG_ASSERT(problems.empty());
     for (const FramePlanRow& row : plan) {
         const auto type = std::find_if(registered.begin(), registered.end(),
                                        [&](const SubsystemType& t) { return t.name == row.subsystem; });
