@@ -27,6 +27,7 @@ enum class Phase : uint32_t {
     SceneLoaded = 1u << 9,
 };
 inline constexpr int kPhaseCount = 10;
+static_assert(static_cast<uint32_t>(Phase::SceneLoaded) == 1u << (kPhaseCount - 1));
 constexpr uint32_t operator|(Phase a, Phase b) { return static_cast<uint32_t>(a) | static_cast<uint32_t>(b); }
 constexpr uint32_t operator|(uint32_t a, Phase b) { return a | static_cast<uint32_t>(b); }
 
