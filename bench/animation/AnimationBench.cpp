@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "platform/animation/AnimationSystem.h"
+#include "platform/animation/internal/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Core.h"

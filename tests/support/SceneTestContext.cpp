@@ -1,6 +1,8 @@
 #include "SceneTestContext.h"
 
+#include "CodeSceneSource.h"
 #include "platform/assets/Content.h"
+#include "platform/assets/SceneFiles.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +18,27 @@ std::string MakeTempDir(const std::string& prefix) {
 }
 
 namespace {
+
+// The root list of the CodeScene being built, or null outside a build.
+std::vector<SceneObject*>* buildingRoots = nullptr;
+
+class CodeScenes final : public EngineAccess::SceneSource {
+public:
+    explicit CodeScenes(std::vector<CodeScene> scenes) : scenes(std::move(scenes)) {}
+    int SceneCount() const override { return static_cast<int>(scenes.size()); }
+    std::string SceneName(int index) const override { return scenes[index].name; }
+    Result<std::vector<SceneObject*>> Build(int index) override {
+        std::vector<SceneObject*> roots;
+        buildingRoots = &roots;
+        if (scenes[index].build) scenes[index].build();
+        buildingRoots = nullptr;
+        return roots;
+    }
+
+private:
+    std::vector<CodeScene> scenes;
+};
+
 EngineOptions TestOptions() {
     EngineOptions o;
     o.contentDir = HG_CONTENT_DIR;
@@ -24,6 +47,18 @@ EngineOptions TestOptions() {
     return o;
 }
 }  // namespace
+
+SceneObject& BuildAsleep(std::string name, SceneObject* parent, bool active) {
+    HG_ASSERT(buildingRoots != nullptr);
+    SceneObject& o = EngineAccess::CreateAsleep(std::move(name), parent);
+    if (!active) EngineAccess::SetActiveSelfAsleep(o, false);
+    if (!parent) buildingRoots->push_back(&o);
+    return o;
+}
+
+std::unique_ptr<EngineAccess::SceneSource> MakeCodeScenes(std::vector<CodeScene> scenes) {
+    return std::make_unique<CodeScenes>(std::move(scenes));
+}
 
 SceneTestContext::SceneTestContext() : SceneTestContext(TestOptions()) {}
 
@@ -38,6 +73,15 @@ SceneTestContext::~SceneTestContext() { engine.reset(); }
 SceneObject& SceneTestContext::Object(std::string name, SceneObject* parent) {
     return SceneObject::Create(std::move(name), parent);
 }
+
+void SceneTestContext::UseScenes(std::vector<CodeScene> scenes) {
+    EngineAccess::SetSceneSource(MakeCodeScenes(std::move(scenes)));
+}
+
+void SceneTestContext::UseContentScenes() { EngineAccess::SetSceneSource(MakeContentSceneSource()); }
+
+std::vector<SceneObject*> SceneTestContext::AllObjects() { return EngineAccess::AllObjects(); }
+std::vector<SceneObject*> SceneTestContext::RootObjects() { return EngineAccess::RootObjects(); }
 
 void SceneTestContext::Simulate(double seconds) {
     Frames(static_cast<int>(std::ceil(seconds / Engine::kFixedFrame - 1e-6)));

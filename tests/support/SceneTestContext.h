@@ -1,11 +1,26 @@
 #pragma once
 // SceneTestContext: a running engine for one test, with a scene built in code.
 // It steps the real frame loop with fixed 1/60 s frames, like headless play.
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Core.h"
 
 namespace hg {
+
+// One build index's scene made in code the way a scene file is read: `build` makes the
+// scene's objects with BuildAsleep, and the load wakes them (every OnCreate in creation
+// order, then every OnEnable).
+struct CodeScene {
+    std::string name;
+    std::function<void()> build;
+};
+
+// A new object of the scene being built, asleep until its load wakes it; `active` is
+// its own active flag. Only inside a CodeScene's `build`.
+SceneObject& BuildAsleep(std::string name, SceneObject* parent = nullptr, bool active = true);
 
 class SceneTestContext {
 public:
@@ -25,6 +40,15 @@ public:
         SceneObject& o = Object(name.empty() ? TypeDescOf<T>().Name() : name);
         return o.Add<T>();
     }
+
+    // Scenes::Load and its kin build these scenes, build index i from scenes[i].
+    void UseScenes(std::vector<CodeScene> scenes);
+    // Scenes::Load and its kin read the content's build list and scene files.
+    void UseContentScenes();
+
+    // Every awake object in creation order, inactive ones and survivors included, templates not.
+    static std::vector<SceneObject*> AllObjects();
+    static std::vector<SceneObject*> RootObjects();
 
     // Runs whole 1/60 s frames until `seconds` of real time have passed.
     void Simulate(double seconds);

@@ -13,7 +13,7 @@
 
 #include <initializer_list>
 
-#include "platform/ads/AdNetworkSystem.h"
+#include "platform/ads/internal/AdNetworkSystem.h"
 #include "platform/assets/Content.h"
 
 namespace hg {

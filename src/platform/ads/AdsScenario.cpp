@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/AdNetworkSystem.h"
+#include "platform/ads/internal/AdNetworkSystem.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/core/ScenarioCommands.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/ads/AdNetworkSystem.h"
+#include "platform/ads/internal/AdNetworkSystem.h"
 #include "platform/core/Log.h"
 
 namespace hg {

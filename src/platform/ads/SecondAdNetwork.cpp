@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/ads/AdNetworkSystem.h"
+#include "platform/ads/internal/AdNetworkSystem.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/ads/AdNetworkSystem.h"
+#include "platform/ads/internal/AdNetworkSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/assets/Content.h"
@@ -65,10 +65,7 @@ AdNetworkSystem::AdNetworkSystem(Engine&) : first(*this), second(*this) {
 
 AdNetworkSystem::~AdNetworkSystem() = default;
 
-AdNetworkSystem* AdNetworkSystem::CurrentOrNull() {
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<AdNetworkSystem>() : nullptr;
-}
+AdNetworkSystem* AdNetworkSystem::CurrentOrNull() { return Engine::Find<AdNetworkSystem>(); }
 
 AdNetworkSystem& AdNetworkSystem::Current() {
     AdNetworkSystem* system = CurrentOrNull();
@@ -122,7 +119,7 @@ void AdNetworkSystem::LateUpdate(float realSeconds) {
     for (auto& call : due) call();
 }
 
-HG_REGISTER_SUBSYSTEM(AdNetworkSystem, 700)
+HG_REGISTER_SUBSYSTEM(AdNetworkSystem)
 
 // ---- What scenarios and the screen ask ---------------------------------------------
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/analytics/AnalyticsSystem.h"
+#include "platform/analytics/internal/AnalyticsSystem.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/core/ScenarioCommands.h"
 

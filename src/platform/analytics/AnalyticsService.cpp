@@ -7,7 +7,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/analytics/AnalyticsSystem.h"
+#include "platform/analytics/internal/AnalyticsSystem.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -73,10 +73,7 @@ AnalyticsSystem::AnalyticsSystem(Engine& engine) : dataDir(engine.Options().data
     for (const std::string& problem : problems) Log::Error(problem);
 }
 
-AnalyticsSystem* AnalyticsSystem::CurrentOrNull() {
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<AnalyticsSystem>() : nullptr;
-}
+AnalyticsSystem* AnalyticsSystem::CurrentOrNull() { return Engine::Find<AnalyticsSystem>(); }
 
 void AnalyticsSystem::Ask(std::function<void(DependencyStatus)> done) {
     checks.push_back(PendingCheck{Time::FrameCount(), std::move(done)});
@@ -113,7 +110,7 @@ void AnalyticsSystem::Write(const AnalyticsEvent& event) {
     file.flush();
 }
 
-HG_REGISTER_SUBSYSTEM(AnalyticsSystem, 710)
+HG_REGISTER_SUBSYSTEM(AnalyticsSystem)
 
 // ---- What the game calls ------------------------------------------------------------
 

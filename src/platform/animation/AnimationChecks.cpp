@@ -2,7 +2,7 @@
 // and the controller every animator in a scene or template names.
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
-#include "platform/animation/ControllerData.h"
+#include "platform/animation/internal/ControllerData.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/core/Log.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/animation/AnimationSystem.h"
-#include "platform/animation/ControllerData.h"
+#include "platform/animation/internal/AnimationSystem.h"
+#include "platform/animation/internal/ControllerData.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -583,17 +583,11 @@ HG_REGISTER_TYPE(Animator)
 
 // ---- The frame-loop step -------------------------------------------------------------------
 
-namespace {
-AnimationSystem* currentSystem = nullptr;
-}
+AnimationSystem::AnimationSystem(Engine&) {}
 
-AnimationSystem::AnimationSystem(Engine&) { currentSystem = this; }
+AnimationSystem::~AnimationSystem() = default;
 
-AnimationSystem::~AnimationSystem() {
-    if (currentSystem == this) currentSystem = nullptr;
-}
-
-AnimationSystem* AnimationSystem::Current() { return currentSystem; }
+AnimationSystem* AnimationSystem::Current() { return Engine::Find<AnimationSystem>(); }
 
 void AnimationSystem::Add(Animator& animator) {
     auto at = std::upper_bound(live.begin(), live.end(), animator.Sequence(),
@@ -616,6 +610,6 @@ void AnimationSystem::Animate(float gameSeconds) {
     }
 }
 
-HG_REGISTER_SUBSYSTEM(AnimationSystem, 500)
+HG_REGISTER_SUBSYSTEM(AnimationSystem)
 
 }  // namespace hg

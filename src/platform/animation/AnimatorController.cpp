@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "platform/animation/ControllerData.h"
+#include "platform/animation/internal/ControllerData.h"
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "platform/assets/Content.h"
-#include "platform/assets/SceneBuilder.h"
+#include "platform/assets/internal/SceneBuilder.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineAccess.h"

@@ -10,11 +10,10 @@
 #include <unordered_map>
 
 #include "platform/assets/Content.h"
-#include "platform/assets/SceneBuilder.h"
+#include "platform/assets/internal/SceneBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Log.h"
-#include "platform/core/Subsystem.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -29,17 +28,14 @@ constexpr int kMaxValueDepth = 64;    // arrays and records inside one field val
 constexpr int kLayerCount = 32;
 
 // What the assets module keeps for one running engine; it goes with the engine.
-class SceneFilesState final : public Subsystem {
-public:
-    explicit SceneFilesState(Engine&) {}
+struct SceneFilesState {
     std::map<std::string, Ref<SceneObject>, std::less<>> templates;  // by content path
     std::map<int, Value> renderSettings;                             // by build index
 };
-HG_REGISTER_SUBSYSTEM(SceneFilesState, 1000)
 
 SceneFilesState* State() {
     Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->Get<SceneFilesState>() : nullptr;
+    return engine ? &engine->Service<SceneFilesState>() : nullptr;
 }
 
 // Template files being built by LoadTemplate, innermost last: a template that needs

@@ -17,7 +17,6 @@
 namespace hg {
 
 namespace {
-AudioSystem* currentSystem = nullptr;
 constexpr int kChannels = 32;  // sounds heard at once; more play on silently
 }  // namespace
 
@@ -91,16 +90,14 @@ struct AudioSystem::Impl {
 };
 
 AudioSystem::AudioSystem(Engine& engine) : impl(std::make_unique<Impl>(engine)) {
-    currentSystem = this;
     impl->Open();
 }
 
 AudioSystem::~AudioSystem() {
     impl->Close();
-    if (currentSystem == this) currentSystem = nullptr;
 }
 
-AudioSystem* AudioSystem::Current() { return currentSystem; }
+AudioSystem* AudioSystem::Current() { return Engine::Find<AudioSystem>(); }
 
 bool AudioSystem::HasRealDevice() const { return impl->real; }
 
@@ -166,6 +163,6 @@ void AudioSystem::LateUpdate(float realSeconds) {
     playing.resize(kept);
 }
 
-HG_REGISTER_SUBSYSTEM(AudioSystem, 800)
+HG_REGISTER_SUBSYSTEM(AudioSystem)
 
 }  // namespace hg

@@ -1,6 +1,6 @@
 #include "platform/core/Behaviour.h"
 
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -5,14 +5,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeinfo>
-#include <vector>
 
 namespace hg {
 
 class Subsystem;
 class SceneObject;
 class Behaviour;
+
+namespace detail {
+// Its address names T: one per type in the whole program.
+template <class T>
+inline const char kTypeKey = 0;
+}  // namespace detail
 
 struct EngineOptions {
     std::string contentDir;  // the content folder (read only)
@@ -51,24 +55,49 @@ public:
     void SetPaused(bool paused);
     bool Paused() const;
 
-    // The first subsystem of type S, or nullptr.
+    // This engine's subsystem of type S, or nullptr when the program links none.
     template <class S>
     S* Get() const {
-        for (Subsystem* s : Subsystems()) {
-            if (auto* typed = dynamic_cast<S*>(s)) return typed;
-        }
-        return nullptr;
+        return static_cast<S*>(FindSubsystem(&detail::kTypeKey<S>));
     }
-    const std::vector<Subsystem*>& Subsystems() const;
+    // The running engine's subsystem of type S; nullptr between launches.
+    template <class S>
+    static S* Find() {
+        Engine* e = CurrentOrNull();
+        return e ? e->Get<S>() : nullptr;
+    }
+
+    // Per-engine state of a module that takes no part in the frame: made on first use,
+    // gone with the engine after every object and subsystem.
+    template <class T>
+    T& Service() {
+        if (void* found = FindService(&detail::kTypeKey<T>)) return *static_cast<T*>(found);
+        auto box = std::make_unique<ServiceBox<T>>();
+        T& value = box->value;
+        AddService(&detail::kTypeKey<T>, &value, std::move(box));
+        return value;
+    }
 
     // Ends the launch: OnAppQuit for every live behaviour, then every object goes
     // with OnDisable and OnDestroy. Also run by the destructor when not done before.
     void Shutdown();
 
     struct Impl;
-    Impl& Internals() { return *impl; }
 
 private:
+    friend struct EngineAccess;
+    struct ServiceHolder {
+        virtual ~ServiceHolder() = default;
+    };
+    template <class T>
+    struct ServiceBox final : ServiceHolder {
+        T value;
+    };
+    Subsystem* FindSubsystem(const void* key) const;
+    void* FindService(const void* key) const;
+    void AddService(const void* key, void* value, std::unique_ptr<ServiceHolder> holder);
+    Impl& Internals() { return *impl; }
+
     std::unique_ptr<Impl> impl;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // EngineAccess: what engine modules (the scene loader, copies, physics, render)
-// may do beneath the public object API. Game code never includes this.
+// may do beneath the public object API. Game code and game tests never include this
+// (the boundaries.includes test checks).
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,10 +1,34 @@
 // The frame loop, written once. Each frame runs these steps in this order.
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 #include "platform/core/Time.h"
 
 namespace hg {
 
 using Internal = EngineAccess::Internal;
+
+// Which subsystem takes part in which phase. Subsystems are made at launch in this
+// order and go in reverse; each phase runs its subsystems in this order. A row whose
+// module a program does not link is skipped; a registered subsystem missing here, or
+// overriding a phase its row leaves out, stops the launch.
+constexpr FramePlanRow kFramePlan[] = {
+    // The window reads its events before input begins the frame, and sizes the
+    // picture before the cameras draw.
+    {"GameWindow", Phase::PollInput | Phase::Render | Phase::SceneLoaded},
+    {"InputSystem", Phase::PollInput},
+    {"PhysicsWorld", Phase::PhysicsStep},
+    // Agents and movers set their bodies' velocities before the world steps.
+    {"NavigationSystem", Phase::BeforePhysicsStep | Phase::SceneLoaded},
+    {"AnimationSystem", Phase::Animate},
+    {"AdNetworkSystem", Phase::LateUpdate},
+    {"AnalyticsSystem", Phase::LateUpdate},
+    {"AudioSystem", Phase::LateUpdate},
+    {"RenderSystem", Phase::Animate | Phase::Render | Phase::FinishFrame | Phase::SceneBuilt},
+    // Pointer events once input has the frame's; the GUI pass between the cameras
+    // and the finished picture.
+    {"UiSystem", Phase::PollInput | Phase::LateUpdate | Phase::Gui},
+};
+
+std::span<const FramePlanRow> FramePlan() { return kFramePlan; }
 
 namespace {
 constexpr int kMaxPhysicsStepsPerFrame = 8;  // a long frame drops time rather than spiralling
@@ -32,7 +56,7 @@ void Engine::Frame(double realSeconds) {
     e.physicsAccumulator += e.deltaTime;
 
     // 1. Input.
-    for (auto& s : e.subsystems) s->PollInput();
+    for (Subsystem* s : e.InPhase(Phase::PollInput)) s->PollInput();
 
     if (simulating) {
         // 2. Physics at a fixed step of game time: behaviours, movers, the world step
@@ -45,8 +69,8 @@ void Engine::Frame(double realSeconds) {
             ++e.physicsSteps;
             e.inPhysicsStep = true;
             ForEachStarted(e.Hooked(kHookPhysicsStep), [](Behaviour& b) { b.OnPhysicsStep(); });
-            for (auto& s : e.subsystems) s->BeforePhysicsStep(Time::kPhysicsStep);
-            for (auto& s : e.subsystems) s->PhysicsStep(Time::kPhysicsStep);
+            for (Subsystem* s : e.InPhase(Phase::BeforePhysicsStep)) s->BeforePhysicsStep(Time::kPhysicsStep);
+            for (Subsystem* s : e.InPhase(Phase::PhysicsStep)) s->PhysicsStep(Time::kPhysicsStep);
             e.inPhysicsStep = false;
         }
 
@@ -59,22 +83,25 @@ void Engine::Frame(double realSeconds) {
         Internal::RunTimedCalls();
         Internal::RunDelayedDestroys();
 
-        // 5. Animators.
-        for (auto& s : e.subsystems) s->Animate(e.deltaTime);
+        // 5. Animators, particles and trails.
+        for (Subsystem* s : e.InPhase(Phase::Animate)) s->Animate(e.deltaTime);
 
         // 6. After-frame updates.
         ForEachStarted(e.Hooked(kHookAfterFrame), [](Behaviour& b) { b.OnAfterFrame(); });
     }
-    for (auto& s : e.subsystems) s->LateUpdate(e.unscaledDeltaTime);
+    // Whatever the time scale: audio, ads, real-time tweens and panels.
+    for (Subsystem* s : e.InPhase(Phase::LateUpdate)) s->LateUpdate(e.unscaledDeltaTime);
 
-    // 7. Render: cameras with their hooks, then the GUI pass.
-    for (auto& s : e.subsystems) s->Render();
+    // 7. Render: the cameras with their hooks, then the GUI pass over them, then the
+    //    finished picture (and the screenshots asked for).
+    for (Subsystem* s : e.InPhase(Phase::Render)) s->Render();
+    for (Subsystem* s : e.InPhase(Phase::Gui)) s->Gui();
+    for (Subsystem* s : e.InPhase(Phase::FinishFrame)) s->FinishFrame();
 
     // 8. End of frame: destroyed objects go, a requested scene load takes place.
     Internal::ProcessDestroyQueue();
     e.inFrame = false;
     Internal::PerformPendingLoad();
-    for (auto& s : e.subsystems) s->EndOfFrame();
 }
 
 }  // namespace hg

@@ -2,7 +2,7 @@
 // the calls behaviours get for each.
 #include <algorithm>
 
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 

@@ -7,14 +7,9 @@ namespace hg {
 
 namespace detail {
 
-std::vector<ObjectSlot> objectSlots(1);  // slot 0 is never used, so an empty id never resolves
-
-namespace {
-std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> free;
-    return free;
-}
-}  // namespace
+std::vector<ObjectTable::Slot> ObjectTable::slots(1);
+std::vector<uint32_t> ObjectTable::freeSlots;
+size_t ObjectTable::liveCount = 0;
 
 [[noreturn]] void AssertFailed(const char* expression, const char* file, int line) {
     std::fprintf(stderr, "assertion failed: %s (%s:%d)\n", expression, file, line);
@@ -24,8 +19,9 @@ std::vector<uint32_t>& FreeSlots() {
 }  // namespace detail
 
 Object::Object() {
-    auto& slots = detail::objectSlots;
-    auto& free = detail::FreeSlots();
+    using detail::ObjectTable;
+    auto& slots = ObjectTable::slots;
+    auto& free = ObjectTable::freeSlots;
     uint32_t slot;
     if (!free.empty()) {
         slot = free.back();
@@ -35,15 +31,20 @@ Object::Object() {
         slots.emplace_back();
     }
     slots[slot].object = this;
+    ++ObjectTable::liveCount;
     id = ObjectId{slot, slots[slot].generation};
 }
 
 Object::~Object() {
-    auto& s = detail::objectSlots[id.slot];
+    using detail::ObjectTable;
+    auto& s = ObjectTable::slots[id.slot];
     s.object = nullptr;
     // A new generation makes every Ref to this object read empty.
     if (++s.generation == 0) s.generation = 1;
-    detail::FreeSlots().push_back(id.slot);
+    ObjectTable::freeSlots.push_back(id.slot);
+    --ObjectTable::liveCount;
 }
+
+size_t Object::LiveCount() { return detail::ObjectTable::liveCount; }
 
 }  // namespace hg

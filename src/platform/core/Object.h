@@ -27,6 +27,8 @@ public:
 
     ObjectId Id() const { return id; }
     virtual const std::string& Name() const = 0;
+    // Objects alive in the process: scene objects and components, asleep ones included.
+    static size_t LiveCount();
     // True from a Destroy request until the object is gone at the end of the frame.
     bool IsBeingDestroyed() const { return beingDestroyed; }
 
@@ -38,22 +40,30 @@ private:
 };
 
 namespace detail {
-struct ObjectSlot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-// The process-wide table every Ref reads through.
-extern std::vector<ObjectSlot> objectSlots;
+// The process-wide table every Ref reads through. Only Object's constructor and
+// destructor change it.
+class ObjectTable {
+public:
+    static Object* Find(ObjectId id) {
+        if (id.slot >= slots.size()) return nullptr;
+        const Slot& s = slots[id.slot];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
 
-inline Object* LookupObject(ObjectId id) {
-    if (id.slot >= objectSlots.size()) return nullptr;
-    const ObjectSlot& s = objectSlots[id.slot];
-    return s.generation == id.generation ? s.object : nullptr;
-}
+private:
+    friend class hg::Object;
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    static std::vector<Slot> slots;  // slot 0 is never used, so an empty id never resolves
+    static std::vector<uint32_t> freeSlots;
+    static size_t liveCount;
+};
 }  // namespace detail
 
 // The live object with this id, or nullptr.
-inline Object* FindObject(ObjectId id) { return detail::LookupObject(id); }
+inline Object* FindObject(ObjectId id) { return detail::ObjectTable::Find(id); }
 
 // A handle to an object of type T: empty when never set or once the target is destroyed.
 // Hold Refs in fields; raw pointers only for the duration of a call.
@@ -75,7 +85,7 @@ public:
         return r;
     }
 
-    T* Get() const { return static_cast<T*>(detail::LookupObject(id)); }
+    T* Get() const { return static_cast<T*>(detail::ObjectTable::Find(id)); }
     T* operator->() const {
         T* p = Get();
         HG_ASSERT(p != nullptr);

@@ -1,6 +1,6 @@
 #include "platform/core/Routine.h"
 
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 
 namespace hg {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 #include "platform/core/EventList.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"

@@ -1,6 +1,6 @@
 #include "platform/core/Scenes.h"
 
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 #include "platform/core/Log.h"
 
 namespace hg {
@@ -44,9 +44,9 @@ Result<void> Internal::LoadScene(int index) {
     ProcessDestroyQueue();
     e.currentScene = index;
     e.currentSceneName = e.sceneSource->SceneName(index);
-    for (auto& s : e.subsystems) s->SceneBuilt(index);
+    for (Subsystem* s : e.InPhase(Phase::SceneBuilt)) s->SceneBuilt(index);
     EngineAccess::Wake(built.Value());
-    for (auto& s : e.subsystems) s->SceneLoaded();
+    for (Subsystem* s : e.InPhase(Phase::SceneLoaded)) s->SceneLoaded();
     return Success();
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/core/EngineImpl.h"
+#include "platform/core/internal/EngineImpl.h"
 
 namespace hg::Time {
 
 namespace {
-Engine::Impl& E() { return Engine::Current().Internals(); }
+Engine::Impl& E() { return EngineAccess::Internal::Get(); }
 }  // namespace
 
 float DeltaTime() {

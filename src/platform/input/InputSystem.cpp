@@ -19,8 +19,7 @@ public:
     void PollInput() override { Input::BeginFrame(); }
 };
 
-// Runs before every module that reads input in frame step 1.
-HG_REGISTER_SUBSYSTEM(InputSystem, 100)
+HG_REGISTER_SUBSYSTEM(InputSystem)
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

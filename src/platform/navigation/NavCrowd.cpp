@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/core/Assert.h"
-#include "platform/navigation/NavMeshImpl.h"
+#include "platform/navigation/internal/NavMeshImpl.h"
 
 namespace hg {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/navigation/NavMeshImpl.h"
+#include "platform/navigation/internal/NavMeshImpl.h"
 
 namespace hg {
 namespace {

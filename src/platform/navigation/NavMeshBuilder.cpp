@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/navigation/NavMeshImpl.h"
+#include "platform/navigation/internal/NavMeshImpl.h"
 
 namespace hg {
 namespace {

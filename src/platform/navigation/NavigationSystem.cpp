@@ -64,10 +64,7 @@ struct NavigationSystem::Impl {
 NavigationSystem::NavigationSystem(Engine& engine) : impl(std::make_unique<Impl>(engine)) {}
 NavigationSystem::~NavigationSystem() = default;
 
-NavigationSystem* NavigationSystem::Current() {
-    Engine* e = Engine::CurrentOrNull();
-    return e ? e->Get<NavigationSystem>() : nullptr;
-}
+NavigationSystem* NavigationSystem::Current() { return Engine::Find<NavigationSystem>(); }
 
 const NavMesh* NavigationSystem::Mesh() const { return impl->mesh.get(); }
 NavCrowd* NavigationSystem::Crowd() const { return impl->crowd.get(); }
@@ -187,6 +184,6 @@ std::vector<NavDebugPath> NavigationSystem::DebugPaths() const {
     return paths;
 }
 
-HG_REGISTER_SUBSYSTEM(NavigationSystem, 300)
+HG_REGISTER_SUBSYSTEM(NavigationSystem)
 
 }  // namespace hg

@@ -26,8 +26,6 @@ namespace hg {
 
 namespace {
 
-PhysicsWorld* currentWorld = nullptr;
-
 constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
 // Two colliders touch while Bullet keeps contact points for them: from a little before
 // their surfaces meet (its contact threshold, a centimetre or two) until they part by as much.
@@ -1088,8 +1086,6 @@ struct PhysicsWorld::Impl {
 // ---- PhysicsWorld -----------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine&) : impl(std::make_unique<Impl>()) {
-    HG_ASSERT(currentWorld == nullptr);
-    currentWorld = this;
     Layers::LoadFromContent();
 }
 
@@ -1100,10 +1096,9 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& b : impl->bodies) {
         if (b.rigidbody) b.rigidbody->slot = -1;
     }
-    if (currentWorld == this) currentWorld = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return currentWorld; }
+PhysicsWorld* PhysicsWorld::Current() { return Engine::Find<PhysicsWorld>(); }
 
 void PhysicsWorld::PhysicsStep(float seconds) { impl->Step(seconds); }
 
@@ -1389,6 +1384,6 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
     impl->world.setGravity(ToBt(gravity));
 }
 
-HG_REGISTER_SUBSYSTEM(PhysicsWorld, 200)
+HG_REGISTER_SUBSYSTEM(PhysicsWorld)
 
 }  // namespace hg

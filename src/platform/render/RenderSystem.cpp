@@ -22,12 +22,10 @@
 #include "platform/render/TapPicking.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/UiFrame.h"
 
 namespace hg {
 
 namespace {
-RenderSystem* current = nullptr;
 
 // How load messages name the scene with build index `index`.
 std::string SceneLabel(int index) {
@@ -37,13 +35,10 @@ std::string SceneLabel(int index) {
 }
 }  // namespace
 
-// Before the UI module (900): the cameras draw, then this step builds the UI's frame
-// itself and finishes the picture over it.
-HG_REGISTER_SUBSYSTEM(RenderSystem, 850)
+HG_REGISTER_SUBSYSTEM(RenderSystem)
 
 RenderSystem::RenderSystem(Engine& engine)
     : engine(engine), frameWidth(Screen::Width()), frameHeight(Screen::Height()) {
-    current = this;
     backend = std::make_unique<NullRenderBackend>(frameWidth, frameHeight);
     // A launch starts from the defaults, whatever the last one left, until a scene applies its own.
     RenderSettings::Set({});
@@ -52,10 +47,9 @@ RenderSystem::RenderSystem(Engine& engine)
 
 RenderSystem::~RenderSystem() {
     EventSystem::SetUnhandledTapHandler({});
-    if (current == this) current = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() { return current; }
+RenderSystem* RenderSystem::Current() { return Engine::Find<RenderSystem>(); }
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> next) {
     backend = next ? std::move(next) : std::make_unique<NullRenderBackend>(frameWidth, frameHeight);
@@ -75,7 +69,9 @@ void RenderSystem::Render() {
     frameHeight = Screen::Height();
     backend->BeginFrame(frameWidth, frameHeight);
     DrawCameras();
-    Ui::BuildFrame();
+}
+
+void RenderSystem::FinishFrame() {
     backend->EndFrame();
 
     if (screenshots.empty()) return;

@@ -2,9 +2,9 @@
 // RenderSystem: the render module's part in the frame loop (engine modules only).
 // Frame step 5 moves particles and trails on by the frame's game time; the render
 // step (7) draws every live camera in depth order with its pre/post render hooks,
-// builds the UI's frame (canvases and the GUI pass), finishes the frame and writes
-// the screenshots asked for during it. At a scene load it applies the scene's
-// render settings.
+// and once the GUI phase has built the UI's frame, finishes the picture over it and
+// writes the screenshots asked for during the frame. At a scene load it applies the
+// scene's render settings.
 //
 // The lists below are what a backend draws from: the live components of each kind,
 // in the order they became live.
@@ -37,6 +37,7 @@ public:
 
     void Animate(float gameSeconds) override;
     void Render() override;
+    void FinishFrame() override;
     void SceneBuilt(int index) override;
 
     const std::vector<Ref<Camera>>& Cameras() const { return cameras; }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/input/Input.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 namespace hg {
 

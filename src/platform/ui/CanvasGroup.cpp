@@ -1,7 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 namespace hg {
 

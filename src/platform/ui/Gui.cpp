@@ -2,7 +2,7 @@
 
 #include "platform/core/EngineAccess.h"
 #include "platform/core/Log.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 namespace hg {
 namespace {

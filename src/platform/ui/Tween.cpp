@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 namespace hg {
 

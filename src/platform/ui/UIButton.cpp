@@ -1,7 +1,7 @@
 #include "platform/ui/UIButton.h"
 
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 namespace hg {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/UIGraphic.h"
 
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 namespace hg {
 

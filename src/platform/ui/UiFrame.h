@@ -24,13 +24,9 @@ struct UiDrawItem {
 
 namespace Ui {
 
-// Lays out every canvas, refreshes the draw list and runs the GUI pass, once per
-// frame; later calls in the same frame do nothing. The UI module's own render step
-// calls it when the renderer has not: the renderer calls it after drawing its
-// cameras, then draws DrawItems() and Gui::Records().
-void BuildFrame();
-
-// The draw list of the latest BuildFrame.
+// The draw list of this frame's GUI phase, which runs after the cameras have drawn:
+// every canvas laid out, then the GUI pass (its draws are Gui::Records()). The
+// renderer draws both over the cameras' picture when it finishes the frame.
 const std::vector<UiDrawItem>& DrawItems();
 
 }  // namespace Ui

@@ -1,7 +1,8 @@
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/UiSystem.h"
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -12,8 +13,6 @@
 
 namespace hg {
 namespace {
-
-UiSystem* current = nullptr;
 
 template <class T>
 void AddOnce(std::vector<Ref<T>>& list, T& item) {
@@ -31,17 +30,13 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
 
 }  // namespace
 
-// After the input module (100), so pointer events of this frame are in place; its
-// render step follows the renderer's cameras.
-HG_REGISTER_SUBSYSTEM(UiSystem, 900)
+HG_REGISTER_SUBSYSTEM(UiSystem)
 
-UiSystem::UiSystem(Engine&) { current = this; }
+UiSystem::UiSystem(Engine&) {}
 
-UiSystem::~UiSystem() {
-    if (current == this) current = nullptr;
-}
+UiSystem::~UiSystem() = default;
 
-UiSystem* UiSystem::Current() { return current; }
+UiSystem* UiSystem::Current() { return Engine::Find<UiSystem>(); }
 
 void UiSystem::AddCanvas(Canvas& canvas) { AddOnce(canvases, canvas); }
 void UiSystem::AddTween(Tween& tween) { AddOnce(tweens, tween); }
@@ -107,13 +102,7 @@ void UiSystem::LateUpdate(float realSeconds) {
     }
 }
 
-void UiSystem::Render() { BuildFrame(); }
-
-void UiSystem::BuildFrame() {
-    const uint64_t frame = Time::FrameCount();
-    if (frame == builtFrame) return;
-    builtFrame = frame;
-
+void UiSystem::Gui() {
     Layout();
     drawItems.clear();
     for (const UiNode& n : nodes) {
@@ -223,10 +212,6 @@ SceneObject* UiSystem::Raycast(Vec2 screenPoint) {
 }
 
 namespace Ui {
-
-void BuildFrame() {
-    if (UiSystem* ui = UiSystem::Current()) ui->BuildFrame();
-}
 
 const std::vector<UiDrawItem>& DrawItems() {
     static const std::vector<UiDrawItem> none;

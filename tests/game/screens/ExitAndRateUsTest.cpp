@@ -169,7 +169,7 @@ TEST_F(ExitAndRate, TheFirstManagerLivesAndLaterCopiesRemoveThemselves) {
     PressBack();  // in the copy's first frame, before it is gone
     EXPECT_EQ(SC_Manager::SC_Instance.Get(), first);
     int managers = 0;
-    for (SceneObject* o : EngineAccess::AllObjects()) managers += o->Get<SC_Manager>() != nullptr;
+    for (SceneObject* o : SceneTestContext::AllObjects()) managers += o->Get<SC_Manager>() != nullptr;
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(AdRequests("InterstitialAd Called"), 1u);
 }

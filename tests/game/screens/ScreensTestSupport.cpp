@@ -18,7 +18,14 @@
 namespace hg::screens_test {
 
 ScreensTest::ScreensTest() {
-    EngineAccess::SetSceneSource(std::make_unique<CodeScenes>(scenes));
+    std::vector<CodeScene> built;
+    for (int index = 0; index <= 10; ++index) {
+        built.push_back({index == 0 ? "Start" : "Level" + std::to_string(index), [this, index] {
+                             SceneMaker maker;
+                             if (auto it = scenes.find(index); it != scenes.end()) it->second(maker);
+                         }});
+    }
+    s.UseScenes(std::move(built));
     EXPECT_TRUE(Prefs::Open(s.DataDir(), true).Ok());
     DebugLines::Clear();
     Application::ClearOpenedAddresses();

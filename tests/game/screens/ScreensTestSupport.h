@@ -11,7 +11,6 @@
 
 #include "SceneTestContext.h"
 #include "platform/core/Core.h"
-#include "platform/core/EngineAccess.h"
 #include "platform/ui/TweenPanel.h"
 #include "platform/ui/UIButton.h"
 
@@ -21,10 +20,7 @@ namespace hg::screens_test {
 class SceneMaker {
 public:
     SceneObject& Object(const std::string& name, SceneObject* parent = nullptr, bool active = true) {
-        SceneObject& o = EngineAccess::CreateAsleep(name, parent);
-        if (!active) EngineAccess::SetActiveSelfAsleep(o, false);
-        if (!parent) roots.push_back(&o);
-        return o;
+        return BuildAsleep(name, parent, active);
     }
     // An object with a tween panel animation that moves in `seconds` of real time.
     SceneObject& Panel(const std::string& name, SceneObject* parent = nullptr, bool open = false) {
@@ -40,8 +36,6 @@ public:
         o.Add<UIButton>().interactable = interactable;
         return o;
     }
-
-    std::vector<SceneObject*> roots;
 };
 
 using SceneRecipe = std::function<void(SceneMaker&)>;
@@ -71,21 +65,6 @@ struct ExitAndRateUs {
 
 // The ad placements with their façade, as the start scene holds them.
 void AddAds(SceneMaker& m);
-
-class CodeScenes final : public EngineAccess::SceneSource {
-public:
-    explicit CodeScenes(const std::map<int, SceneRecipe>& recipes) : recipes(recipes) {}
-    int SceneCount() const override { return 11; }
-    std::string SceneName(int index) const override { return index == 0 ? "Start" : "Level" + std::to_string(index); }
-    Result<std::vector<SceneObject*>> Build(int index) override {
-        SceneMaker maker;
-        if (auto it = recipes.find(index); it != recipes.end()) it->second(maker);
-        return maker.roots;
-    }
-
-private:
-    const std::map<int, SceneRecipe>& recipes;
-};
 
 // Each test gets its own engine, data folder and store.
 class ScreensTest : public ::testing::Test {

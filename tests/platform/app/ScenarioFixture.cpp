@@ -6,7 +6,6 @@
 #include "platform/app/App.h"
 #include "platform/app/Application.h"
 #include "platform/app/ScenarioRunner.h"
-#include "platform/core/EngineAccess.h"
 
 namespace hg::scenario_test {
 
@@ -67,42 +66,34 @@ HG_REGISTER_TYPE(TestToggle)
 
 namespace {
 
-struct TestScenes final : EngineAccess::SceneSource {
-    int SceneCount() const override { return 2; }
-    std::string SceneName(int index) const override { return index == 0 ? "Menu" : "Level"; }
+void BuildMenu() {
+    SceneObject& menu = BuildAsleep("Menu");
+    Probe& probe = menu.Add<Probe>();
+    SceneObject& panel = BuildAsleep("Panel", &menu, false);
+    SceneObject& resume = BuildAsleep("Resume", &panel);
+    resume.Add<TestLabel>().text = "Resume";
+    resume.Add<TestToggle>().interactable = true;
+    SceneObject& quit = BuildAsleep("Quit", &panel);
+    quit.Add<TestToggle>().interactable = false;
+    quit.Add<TestLabel>().text = "Quit";
+    BuildAsleep("Twin");
+    SceneObject& secondTwin = BuildAsleep("Twin");
+    SceneObject& inner = BuildAsleep("Inner", &secondTwin);
+    Probe& innerProbe = inner.Add<Probe>();
+    innerProbe.count = 42;
+    probe.panel = Ref<SceneObject>(panel);
+    probe.buttons = {Ref<SceneObject>(resume), Ref<SceneObject>(quit)};
+    probe.scores = {3, 5, 8};
+    probe.partner = Ref<Probe>(innerProbe);
+}
 
-    Result<std::vector<SceneObject*>> Build(int index) override {
-        if (index == 1) {
-            SceneObject& level = EngineAccess::CreateAsleep("Level", nullptr);
-            level.Add<Probe>().count = 1;
-            return std::vector<SceneObject*>{&level};
-        }
-        SceneObject& menu = EngineAccess::CreateAsleep("Menu", nullptr);
-        Probe& probe = menu.Add<Probe>();
-        SceneObject& panel = EngineAccess::CreateAsleep("Panel", &menu);
-        EngineAccess::SetActiveSelfAsleep(panel, false);
-        SceneObject& resume = EngineAccess::CreateAsleep("Resume", &panel);
-        resume.Add<TestLabel>().text = "Resume";
-        resume.Add<TestToggle>().interactable = true;
-        SceneObject& quit = EngineAccess::CreateAsleep("Quit", &panel);
-        quit.Add<TestToggle>().interactable = false;
-        quit.Add<TestLabel>().text = "Quit";
-        SceneObject& firstTwin = EngineAccess::CreateAsleep("Twin", nullptr);
-        SceneObject& secondTwin = EngineAccess::CreateAsleep("Twin", nullptr);
-        SceneObject& inner = EngineAccess::CreateAsleep("Inner", &secondTwin);
-        Probe& innerProbe = inner.Add<Probe>();
-        innerProbe.count = 42;
-        probe.panel = Ref<SceneObject>(panel);
-        probe.buttons = {Ref<SceneObject>(resume), Ref<SceneObject>(quit)};
-        probe.scores = {3, 5, 8};
-        probe.partner = Ref<Probe>(innerProbe);
-        return std::vector<SceneObject*>{&menu, &firstTwin, &secondTwin};
-    }
-};
+void BuildLevel() { BuildAsleep("Level").Add<Probe>().count = 1; }
 
 }  // namespace
 
-std::unique_ptr<EngineAccess::SceneSource> MakeTestScenes() { return std::make_unique<TestScenes>(); }
+std::unique_ptr<EngineAccess::SceneSource> MakeTestScenes() {
+    return MakeCodeScenes({{"Menu", BuildMenu}, {"Level", BuildLevel}});
+}
 
 ScenarioRun RunScript(const std::string& script, const std::string& dataDir) {
     LaunchOptions options;

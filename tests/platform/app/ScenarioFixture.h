@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Core.h"
-#include "platform/core/EngineAccess.h"
+#include "CodeSceneSource.h"
 
 namespace hg {
 enum class Mood { Calm = 0, Angry = 3 };

@@ -74,11 +74,7 @@ public:
 };
 
 // Every object and component alive in the process, asleep ones included.
-inline int LiveObjects() {
-    int count = 0;
-    for (const auto& slot : detail::objectSlots) count += slot.object != nullptr;
-    return count;
-}
+inline int LiveObjects() { return static_cast<int>(Object::LiveCount()); }
 
 using hg::TempContent;
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "AssetsTestSupport.h"
-#include "platform/core/EngineAccess.h"
 
 namespace assets_test {
 namespace {
@@ -21,7 +20,7 @@ EngineOptions FixtureOptions() {
 }
 
 SceneObject* Root(std::string_view name) {
-    for (SceneObject* root : EngineAccess::RootObjects()) {
+    for (SceneObject* root : SceneTestContext::RootObjects()) {
         if (root->Name() == name) return root;
     }
     return nullptr;
@@ -32,7 +31,7 @@ class TownScene : public ::testing::Test {
 protected:
     void SetUp() override {
         Content::SetRoot(kFixtures);
-        EngineAccess::SetSceneSource(MakeContentSceneSource());
+        s.UseContentScenes();
         auto loaded = Scenes::LoadNow(0);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
         boss = Root("Boss");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestContext.h"
-#include "platform/core/EngineAccess.h"
 
 namespace hg {
 namespace {
@@ -44,18 +43,11 @@ std::vector<std::string> Only(const std::string& hook) {
     return out;
 }
 
-// A scene source building two objects from code, the way a scene file would.
-struct TwoObjectScene : EngineAccess::SceneSource {
-    int SceneCount() const override { return 2; }
-    std::string SceneName(int index) const override { return "Scene" + std::to_string(index); }
-    Result<std::vector<SceneObject*>> Build(int) override {
-        SceneObject& a = EngineAccess::CreateAsleep("A", nullptr);
-        a.Add<Recorder>();
-        SceneObject& b = EngineAccess::CreateAsleep("B", nullptr);
-        b.Add<Recorder>();
-        return std::vector<SceneObject*>{&a, &b};
-    }
-};
+// Two objects built from code, the way a scene file builds them.
+void BuildTwoObjects() {
+    BuildAsleep("A").Add<Recorder>();
+    BuildAsleep("B").Add<Recorder>();
+}
 
 class LifecycleTest : public ::testing::Test {
 protected:
@@ -64,7 +56,7 @@ protected:
 };
 
 TEST_F(LifecycleTest, LoadGivesEveryCreateThenEveryEnableThenFirstFramesBeforeUpdates) {
-    EngineAccess::SetSceneSource(std::make_unique<TwoObjectScene>());
+    s.UseScenes({{"Scene0", BuildTwoObjects}, {"Scene1", BuildTwoObjects}});
     ASSERT_TRUE(Scenes::LoadNow(1).Ok());
     EXPECT_EQ(journal, (std::vector<std::string>{"A.OnCreate", "B.OnCreate", "A.OnEnable", "B.OnEnable"}));
     journal.clear();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestContext.h"
-#include "platform/core/EngineAccess.h"
 
 namespace hg {
 namespace {
@@ -81,21 +80,20 @@ TEST(Copies, ReferencesInsideTheCopyPointToTheCopy) {
     EXPECT_EQ(linked.child.Get(), &hand) << "the original is untouched";
 }
 
-// Each load of this source makes one "Keeper" object, as a scene file would.
-struct KeeperScene : EngineAccess::SceneSource {
-    int SceneCount() const override { return 2; }
-    std::string SceneName(int index) const override { return index == 0 ? "Start" : "Level"; }
-    Result<std::vector<SceneObject*>> Build(int index) override {
-        SceneObject& k = EngineAccess::CreateAsleep("Keeper", nullptr);
-        k.Add<Keeper>();
-        SceneObject& plain = EngineAccess::CreateAsleep(index == 0 ? "StartOnly" : "LevelOnly", nullptr);
-        return std::vector<SceneObject*>{&k, &plain};
-    }
-};
+// Each load of either scene makes one "Keeper" object, as a scene file would.
+std::vector<CodeScene> KeeperScenes() {
+    auto scene = [](std::string name, std::string only) {
+        return CodeScene{name, [only] {
+                             BuildAsleep("Keeper").Add<Keeper>();
+                             BuildAsleep(only);
+                         }};
+    };
+    return {scene("Start", "StartOnly"), scene("Level", "LevelOnly")};
+}
 
 TEST(Scenes, AnObjectKeptAcrossLoadsSurvivesAndItsLaterCopyRemovesItself) {
     SceneTestContext s;
-    EngineAccess::SetSceneSource(std::make_unique<KeeperScene>());
+    s.UseScenes(KeeperScenes());
     ASSERT_TRUE(Scenes::LoadNow(0).Ok());
     Keeper* first = Keeper::instance.Get();
     ASSERT_NE(first, nullptr);
@@ -107,13 +105,13 @@ TEST(Scenes, AnObjectKeptAcrossLoadsSurvivesAndItsLaterCopyRemovesItself) {
     EXPECT_EQ(SceneObject::Find("StartOnly"), nullptr);
     EXPECT_NE(SceneObject::Find("LevelOnly"), nullptr);
     int keepers = 0;
-    for (SceneObject* o : EngineAccess::AllObjects()) keepers += o->Name() == "Keeper";
+    for (SceneObject* o : SceneTestContext::AllObjects()) keepers += o->Name() == "Keeper";
     EXPECT_EQ(keepers, 1);
 }
 
 TEST(Scenes, AsynchronousLoadCompletesOnALaterFrameWhileTheOldSceneRuns) {
     SceneTestContext s;
-    EngineAccess::SetSceneSource(std::make_unique<KeeperScene>());
+    s.UseScenes(KeeperScenes());
     ASSERT_TRUE(Scenes::LoadNow(0).Ok());
     auto load = Scenes::LoadAsync(1);
     s.Frames(1);
@@ -127,7 +125,7 @@ TEST(Scenes, AsynchronousLoadCompletesOnALaterFrameWhileTheOldSceneRuns) {
 
 TEST(Scenes, ABadBuildIndexKeepsTheCurrentScene) {
     SceneTestContext s;
-    EngineAccess::SetSceneSource(std::make_unique<KeeperScene>());
+    s.UseScenes(KeeperScenes());
     ASSERT_TRUE(Scenes::LoadNow(0).Ok());
     Scenes::Load(7);
     auto load = Scenes::LoadAsync(-1);

@@ -5,7 +5,6 @@
 #include "RenderTestSupport.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/assets/SceneFiles.h"
-#include "platform/core/EngineAccess.h"
 #include "platform/render/RenderSettings.h"
 
 namespace hg::test {
@@ -23,7 +22,7 @@ TEST(RenderSettings, EachLoadedSceneRendersWithItsOwnBlockAndDefaultsForTheRest)
                                        "fog": { "on": true, "mode": "linear", "start": 5, "end": 50 } })"));
     content.Write("scenes/day.json", SceneWithRender(""));
     SceneTestContext s(content.Options());
-    EngineAccess::SetSceneSource(MakeContentSceneSource());
+    s.UseContentScenes();
 
     RenderSettingsState night;
     night.ambientLight = Color{0.5f, 0.5f, 0.5f, 1};
@@ -73,7 +72,7 @@ TEST(RenderSettings, TheValidatorNamesTheSceneAndTheKeyOfABadBlockAndTheLoadUses
             << c.render;
 
         RenderSettings::fog = true;
-        EngineAccess::SetSceneSource(MakeContentSceneSource());
+        s.UseContentScenes();
         ASSERT_TRUE(Scenes::LoadNow(0).Ok());
         EXPECT_EQ(RenderSettings::Current(), RenderSettingsState{}) << c.render;
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/EngineAccess.h"
 
 namespace hg::test {
 
@@ -66,7 +65,7 @@ void UiScene::DragFromTo(Vec2 from, Vec2 to, int steps, int id) {
 }
 
 Result<Object*> TestScenarioContext::Resolve(std::string_view path) {
-    for (SceneObject* o : EngineAccess::AllObjects()) {
+    for (SceneObject* o : SceneTestContext::AllObjects()) {
         if (o->Name() == path) return static_cast<Object*>(o);
     }
     return Error{"no object named \"" + std::string(path) + "\""};

@@ -229,7 +229,6 @@ private:
 
 }  // namespace
 
-// Before the input module (100), which applies the events pumped here.
-HG_REGISTER_SUBSYSTEM(GameWindow, 50)
+HG_REGISTER_SUBSYSTEM(GameWindow)
 
 }  // namespace hg

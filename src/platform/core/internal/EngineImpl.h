@@ -1,8 +1,27 @@
 #pragma once
 // The running engine's state. Private to src/platform/core.
+//
+// The words the core uses for where an object or component stands:
+//   asleep / awake   An asleep object was built by a scene load, a template or a copy and
+//                    gets no lifecycle calls yet; waking it (EngineAccess::Wake) gives every
+//                    OnCreate in creation order, then every OnEnable. SceneObject::Create
+//                    makes objects awake.
+//   created          OnCreate has run: once, when the component's object is first awake and
+//                    active in the hierarchy, even for a disabled behaviour.
+//   live             Created, enabled and active in the hierarchy: OnEnable delivered,
+//                    OnDisable not yet.
+//   first frame done OnFirstFrame has run, or the type has none to run.
+//   started          Live with its first frame done: due for the frame, physics-step and
+//                    after-frame hooks.
+//   pending removal  A component removed from its object: lookups skip it at once, it is
+//                    detached at the end of the frame.
+//   being destroyed  An object after a Destroy request: Find and paths skip it, it goes at
+//                    the end of the frame (EngineAccess::DestroyNow: at once).
 #include <bit>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -38,6 +57,23 @@ struct PendingLoad {
     std::shared_ptr<SceneLoad> async;  // null for a synchronous load
     int framesToWait = 0;              // ends of frame to pass before it takes effect
 };
+
+// One row of the frame plan: a subsystem class by name and the Phase bits it runs in.
+struct FramePlanRow {
+    constexpr FramePlanRow(std::string_view subsystem, uint32_t phases) : subsystem(subsystem), phases(phases) {}
+    constexpr FramePlanRow(std::string_view subsystem, Phase phase)
+        : subsystem(subsystem), phases(static_cast<uint32_t>(phase)) {}
+    std::string_view subsystem;
+    uint32_t phases;
+};
+// The frame plan (FrameLoop.cpp): subsystems in launch order, each phase running its
+// subsystems in this order.
+std::span<const FramePlanRow> FramePlan();
+// What is wrong between the registered subsystem classes and a plan: a class the plan
+// does not name, a plan row naming a class twice, a class overriding a phase its row
+// leaves out or listed for one it does not override. Empty when they agree.
+std::vector<std::string> FramePlanProblems(std::span<const SubsystemType> registered,
+                                           std::span<const FramePlanRow> plan);
 
 struct Engine::Impl {
     EngineOptions options;
@@ -75,8 +111,19 @@ struct Engine::Impl {
     std::unique_ptr<PendingLoad> pendingLoad;
     std::unique_ptr<EngineAccess::SceneSource> sceneSource;
 
-    std::vector<std::unique_ptr<Subsystem>> subsystems;
-    std::vector<Subsystem*> subsystemList;  // the same, as handed out by Engine::Subsystems
+    std::vector<std::unique_ptr<Subsystem>> subsystems;  // launch order
+    std::vector<const void*> subsystemKeys;               // beside `subsystems`
+    // Per phase, the subsystems taking part, in plan order.
+    std::vector<Subsystem*> phaseLists[kPhaseCount];
+    std::vector<Subsystem*>& InPhase(Phase phase) {
+        return phaseLists[std::countr_zero(static_cast<uint32_t>(phase))];
+    }
+    struct Service {
+        const void* key;
+        void* value;
+        std::unique_ptr<ServiceHolder> holder;
+    };
+    std::vector<Service> services;  // made on first use
     bool quitRequested = false;
     bool paused = false;
     bool shutDown = false;

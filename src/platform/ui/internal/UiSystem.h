@@ -1,7 +1,8 @@
 #pragma once
 // The UI module's part in the frame loop (not for use outside the module):
 // frame step 1 dispatches pointer events, LateUpdate moves tweens and panels, the
-// render step lays out the canvases, builds the draw list and runs the GUI pass.
+// GUI phase after the cameras lays out the canvases, builds the draw list and runs
+// the GUI pass.
 #include <cstdint>
 #include <vector>
 
@@ -79,14 +80,14 @@ public:
 
     void PollInput() override;
     void LateUpdate(float realSeconds) override;
-    void Render() override;
+    void Gui() override;
 
     void AddCanvas(Canvas& canvas);
     void AddTween(Tween& tween);
     void AddPanel(TweenPanel& panel);
     void AddScrollRect(UIScrollRect& scrollRect);
 
-    void BuildFrame();
+    // The draw list of this frame's GUI phase: every canvas laid out, then the GUI pass.
     const std::vector<UiDrawItem>& DrawItems() const { return drawItems; }
     // The topmost object taking hits at a screen point, from a fresh layout.
     SceneObject* Raycast(Vec2 screenPoint);
@@ -115,7 +116,6 @@ private:
     std::vector<UiDrawItem> drawItems;
     std::vector<UiPointerTrack> pointers;
     bool layoutStale = true;  // a handler ran since the last layout
-    uint64_t builtFrame = UINT64_MAX;
 };
 
 // Runs every live behaviour's OnGuiPass, recording its draws (Gui.cpp).
