@@ -2,10 +2,6 @@
 // Changes are queued and made together by Flush, so a burst of edits builds once.
 #include <algorithm>
 
-#include "platform/core/SceneObject.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/MeshCollider.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/physics/internal/PhysicsWorldImpl.h"
 
 namespace hg {
@@ -16,31 +12,6 @@ constexpr float kBoxMargin = 0.04f;
 }  // namespace
 
 using Impl = PhysicsWorld::Impl;
-
-bool Impl::ShapeKey::SameAs(const ShapeKey& o) const {
-    return shape == o.shape && isTrigger == o.isTrigger && Same(center, o.center) && Same(size, o.size) &&
-           Same(radius, o.radius) && Same(height, o.height) && axis == o.axis && meshVersion == o.meshVersion;
-}
-
-Impl::ShapeKey Impl::KeyOf(const Collider& c) {
-    ShapeKey k;
-    k.shape = c.Shape();
-    k.isTrigger = c.isTrigger;
-    k.center = c.center;
-    switch (k.shape) {
-        case ColliderShape::Box: k.size = static_cast<const BoxCollider&>(c).size; break;
-        case ColliderShape::Sphere: k.radius = static_cast<const SphereCollider&>(c).radius; break;
-        case ColliderShape::Capsule: {
-            const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            k.radius = capsule.radius;
-            k.height = capsule.height;
-            k.axis = capsule.direction;
-            break;
-        }
-        case ColliderShape::Mesh: k.meshVersion = static_cast<const MeshCollider&>(c).TrianglesVersion(); break;
-    }
-    return k;
-}
 
 std::unique_ptr<btCollisionShape> Impl::MakeShape(const Collider& c, Vec3 scale, std::unique_ptr<MeshData>& mesh) {
     mesh.reset();
@@ -109,8 +80,6 @@ void Impl::TakeOut(BodyEntry& b) {
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
 }
-
-const SceneObject* Impl::BodyObject(int body) const { return body >= 0 ? &bodies[body].rigidbody->Owner() : nullptr; }
 
 bool Impl::IsSolidPart(const Collider& c) { return !c.isTrigger && c.Shape() != ColliderShape::Mesh; }
 

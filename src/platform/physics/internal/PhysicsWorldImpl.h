@@ -25,13 +25,15 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace hg {
-
-class SceneObject;
 
 struct PhysicsWorld::Impl {
     // ---- Conversions -------------------------------------------------------------------
@@ -80,9 +82,31 @@ struct PhysicsWorld::Impl {
         CapsuleAxis axis = CapsuleAxis::Y;
         uint32_t meshVersion = 0;
 
-        bool SameAs(const ShapeKey& o) const;
+        bool SameAs(const ShapeKey& o) const {
+            return shape == o.shape && isTrigger == o.isTrigger && Same(center, o.center) && Same(size, o.size) &&
+                   Same(radius, o.radius) && Same(height, o.height) && axis == o.axis && meshVersion == o.meshVersion;
+        }
     };
-    static ShapeKey KeyOf(const Collider& c);
+    // Here rather than in a source, as every step compares every collider's key.
+    static ShapeKey KeyOf(const Collider& c) {
+        ShapeKey k;
+        k.shape = c.Shape();
+        k.isTrigger = c.isTrigger;
+        k.center = c.center;
+        switch (k.shape) {
+            case ColliderShape::Box: k.size = static_cast<const BoxCollider&>(c).size; break;
+            case ColliderShape::Sphere: k.radius = static_cast<const SphereCollider&>(c).radius; break;
+            case ColliderShape::Capsule: {
+                const auto& capsule = static_cast<const CapsuleCollider&>(c);
+                k.radius = capsule.radius;
+                k.height = capsule.height;
+                k.axis = capsule.direction;
+                break;
+            }
+            case ColliderShape::Mesh: k.meshVersion = static_cast<const MeshCollider&>(c).TrianglesVersion(); break;
+        }
+        return k;
+    }
 
     // A mesh shape's triangles, scaled, kept alive as long as the shape reads them.
     struct MeshData {
@@ -231,7 +255,7 @@ struct PhysicsWorld::Impl {
     void QueueBuild(int slot);
     void QueueRebuild(int slot);
     void TakeOut(BodyEntry& b);
-    const SceneObject* BodyObject(int body) const;
+    const SceneObject* BodyObject(int body) const { return body >= 0 ? &bodies[body].rigidbody->Owner() : nullptr; }
     static bool IsSolidPart(const Collider& c);
     // Removes what Bullet has of the collider and takes it off its body.
     void TearDown(int slot);
