@@ -1,6 +1,7 @@
 #pragma once
 // The inside of PhysicsWorld, shared by the files that each do one of its jobs:
-//   PhysicsWorld.cpp            the surface: joining and leaving, body calls, queries, gravity
+//   PhysicsWorld.cpp            the surface: the step in order, joining and leaving, body calls,
+//                               queries, gravity
 //   PhysicsWorldFilter.cpp      which pairs Bullet tests at all
 //   PhysicsWorldShapes.cpp      a collider's Bullet shape and object
 //   PhysicsWorldBodies.cpp      a body's mass, kind, damping, gravity and constraints
