@@ -8,16 +8,6 @@ namespace hg {
 
 using Impl = PhysicsWorld::Impl;
 
-int Impl::ColliderOf(const btCollisionObject* object, int index) const {
-    const int slot = object->getUserIndex();
-    if (slot >= 0) return slot;
-    const BodyEntry& b = bodies[object->getUserIndex2()];
-    if (b.solids.size() == 1) return b.solids.front();
-    // Bullet names the compound child; anything else is no collider of ours.
-    if (index < 0 || static_cast<size_t>(index) >= b.solids.size()) return -1;
-    return b.solids[index];
-}
-
 void Impl::EndContactsOf(int slot) {
     std::erase_if(active, [slot](const Pair& p) { return p.a == slot || p.b == slot; });
 }

@@ -159,34 +159,33 @@ void Impl::Build(int slot) {
     world.addCollisionObject(e.object.get(), category, MaskOf(category));
 }
 
-void Impl::Flush() {
-    while (dirty) {
-        dirty = false;
-        for (size_t i = 0; i < resolveQueue.size(); ++i) {
-            const int slot = resolveQueue[i];
-            ColliderEntry& e = colliders[slot];
-            if (!e.resolve) continue;
-            e.resolve = false;
-            if (e.collider) Resolve(slot);
-        }
-        resolveQueue.clear();
-        for (size_t i = 0; i < buildQueue.size(); ++i) {
-            const int slot = buildQueue[i];
-            ColliderEntry& e = colliders[slot];
-            if (!e.build) continue;
-            e.build = false;
-            if (e.collider) Build(slot);
-        }
-        buildQueue.clear();
-        for (size_t i = 0; i < rebuildQueue.size(); ++i) {
-            const int slot = rebuildQueue[i];
-            BodyEntry& b = bodies[slot];
-            if (!b.rebuild) continue;
-            b.rebuild = false;
-            if (b.rigidbody) Rebuild(slot);
-        }
-        rebuildQueue.clear();
+// One pass over the queues; work done may queue more, and Flush passes again.
+void Impl::WorkQueues() {
+    dirty = false;
+    for (size_t i = 0; i < resolveQueue.size(); ++i) {
+        const int slot = resolveQueue[i];
+        ColliderEntry& e = colliders[slot];
+        if (!e.resolve) continue;
+        e.resolve = false;
+        if (e.collider) Resolve(slot);
     }
+    resolveQueue.clear();
+    for (size_t i = 0; i < buildQueue.size(); ++i) {
+        const int slot = buildQueue[i];
+        ColliderEntry& e = colliders[slot];
+        if (!e.build) continue;
+        e.build = false;
+        if (e.collider) Build(slot);
+    }
+    buildQueue.clear();
+    for (size_t i = 0; i < rebuildQueue.size(); ++i) {
+        const int slot = rebuildQueue[i];
+        BodyEntry& b = bodies[slot];
+        if (!b.rebuild) continue;
+        b.rebuild = false;
+        if (b.rigidbody) Rebuild(slot);
+    }
+    rebuildQueue.clear();
 }
 
 }  // namespace hg

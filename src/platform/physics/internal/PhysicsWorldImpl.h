@@ -263,7 +263,10 @@ struct PhysicsWorld::Impl {
     void Resolve(int slot);
     void Build(int slot);
     // Works the queues until nothing is left to resolve, build or rebuild.
-    void Flush();
+    void Flush() {
+        while (dirty) WorkQueues();
+    }
+    void WorkQueues();
 
     // ---- Body settings (PhysicsWorldBodies.cpp) ----------------------------------------
 
@@ -290,7 +293,16 @@ struct PhysicsWorld::Impl {
 
     // The collider behind a contact on `object`; `index` is the compound child, when the
     // object is a body made of several colliders. -1 when there is none.
-    int ColliderOf(const btCollisionObject* object, int index) const;
+    // Here rather than in a source, as queries ask it of every candidate they meet.
+    int ColliderOf(const btCollisionObject* object, int index) const {
+        const int slot = object->getUserIndex();
+        if (slot >= 0) return slot;
+        const BodyEntry& b = bodies[object->getUserIndex2()];
+        if (b.solids.size() == 1) return b.solids.front();
+        // Bullet names the compound child; anything else is no collider of ours.
+        if (index < 0 || static_cast<size_t>(index) >= b.solids.size()) return -1;
+        return b.solids[index];
+    }
     void EndContactsOf(int slot);
     void AddTouching(int c0, int c1, const btPersistentManifold* manifold);
     void GatherTouching();
