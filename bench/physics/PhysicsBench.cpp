@@ -2,13 +2,15 @@
 // - one physics step of a crowded level: 300 walking capsule characters, 2,000 static
 //   boxes and 300 trigger volumes (the bare world also reads every trigger's pairs);
 // - 10,000 ray casts against the dungeon level mesh.
+// And on its own: forty enemies querying the world every physics step through the
+// buffer-filling query forms, which must allocate nothing.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "TempDir.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/TriangleMesh.h"
 
 namespace {
@@ -236,6 +239,108 @@ void BM_PhysicsStep_Baseline(benchmark::State& state) {
     for (auto& object : objects) world.removeCollisionObject(object.get());
 }
 
+// ---- Forty query callers ---------------------------------------------------------------
+
+constexpr int kHunters = 40;
+
+// An enemy's look around each physics step: who is near, what its sight line crosses,
+// whether the target is in the open, what lies ahead, and its own colliders.
+class Hunter final : public Behaviour {
+public:
+    Ref<SceneObject> target;
+    Rigidbody* body = nullptr;
+    int index = 0;
+    int step = 0;
+    long long queries = 0;
+    long long found = 0;
+
+    void OnPhysicsStep() override {
+        const Transform& t = GetTransform();
+        const Vec3 eye = t.Position() + Vec3(0, 1.5f, 0);
+        const Vec3 ahead = WalkVelocity(index, step++);
+        Vec3 v = ahead;
+        v.y = body->Velocity().y;
+        body->SetVelocity(v);
+        found += Physics::OverlapSphere(t.Position(), 6, nearby);
+        found += Physics::RaycastAll(eye, ahead, hits, 20);
+        RaycastHit hit;
+        if (target) found += Physics::Linecast(eye, target->GetTransform().Position(), hit) ? 1 : 0;
+        found += Physics::SphereCast(eye, 0.3f, ahead, hit, 10) ? 1 : 0;
+        found += Owner().GetAll<Collider>(own);
+        found += Owner().GetAllInChildren<Collider>(own);
+        queries += 6;
+    }
+
+private:
+    std::array<Collider*, 32> nearby{};
+    std::array<RaycastHit, 8> hits{};
+    std::array<Collider*, 4> own{};
+};
+
+void BM_QueryCallers40(benchmark::State& state) {
+    const Level& level = TheLevel();
+    TempDir dir("hg-physics-bench");
+    Content::SetRoot(HG_CONTENT_DIR);
+    EngineOptions options;
+    options.contentDir = HG_CONTENT_DIR;
+    options.dataDir = dir.path;
+    Engine engine(options);
+
+    SceneObject& ground = SceneObject::Create("Ground");
+    ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
+    ground.Add<BoxCollider>().size = Vec3(kArea + 20, 1, kArea + 20);
+    for (const Placed& b : level.boxes) {
+        SceneObject& o = SceneObject::Create("Crate");
+        o.GetTransform().SetPosition(b.position);
+        o.Add<BoxCollider>().size = b.size;
+    }
+    SceneObject& player = SceneObject::Create("Player");
+    player.GetTransform().SetPosition(Vec3(0, 1, 0));
+    std::vector<Hunter*> hunters;
+    for (int i = 0; i < kHunters; ++i) {
+        // Spread over the middle of the level, where the crates are as dense as anywhere.
+        SceneObject& o = SceneObject::Create("Enemy");
+        o.GetTransform().SetPosition(level.starts[i] * 0.25f);
+        auto& capsule = o.Add<CapsuleCollider>();
+        capsule.radius = kCapsuleRadius;
+        capsule.height = kCapsuleHeight;
+        capsule.center = Vec3(0, kCapsuleHeight / 2, 0);
+        auto& body = o.Add<Rigidbody>();
+        body.mass = 70;
+        body.constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
+        SceneObject& fist = SceneObject::Create("Fist", &o);
+        fist.GetTransform().SetLocalPosition(Vec3(0, 1.2f, 0.6f));
+        auto& reach = fist.Add<SphereCollider>();
+        reach.radius = 0.3f;
+        reach.isTrigger = true;
+        auto& hunter = o.Add<Hunter>();
+        hunter.target = Ref<SceneObject>(player);
+        hunter.body = &body;
+        hunter.index = i;
+        hunters.push_back(&hunter);
+    }
+
+    for (int i = 0; i < 100; ++i) engine.Frame(kStep);  // settle, and let every scratch list grow
+    long long queries = 0;
+    long long found = 0;
+    for (Hunter* h : hunters) {
+        queries -= h->queries;
+        found -= h->found;
+    }
+    const long long allocationsBefore = hg::bench::Allocations();
+    const long long stepsBefore = static_cast<long long>(Time::PhysicsStepCount());
+    for (auto _ : state) engine.Frame(kStep);
+    const double steps = static_cast<double>(static_cast<long long>(Time::PhysicsStepCount()) - stepsBefore);
+    for (Hunter* h : hunters) {
+        queries += h->queries;
+        found += h->found;
+    }
+    state.counters["allocations/step"] =
+        benchmark::Counter(static_cast<double>(hg::bench::Allocations() - allocationsBefore) / steps);
+    state.counters["queries/step"] = benchmark::Counter(static_cast<double>(queries) / steps);
+    state.counters["results/step"] = benchmark::Counter(static_cast<double>(found) / steps);
+}
+
 // ---- Rays against the dungeon ---------------------------------------------------------
 
 constexpr int kRays = 10000;
@@ -323,6 +428,7 @@ void BM_Raycast10k_Baseline(benchmark::State& state) {
 
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryCallers40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raycast10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast10k_Baseline)->Unit(benchmark::kMillisecond);
 

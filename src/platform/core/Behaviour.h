@@ -103,11 +103,17 @@ enum HookBits : uint32_t {
     kHookGuiPass = 1u << 4,
     kHookRender = 1u << 5,
     kHookAppQuit = 1u << 6,
+    // Contact hooks: no per-hook list, physics reads them off each component it tells.
+    kHookTriggerEnter = 1u << 7,
+    kHookTriggerStay = 1u << 8,
+    kHookTriggerExit = 1u << 9,
+    kHookCollisionEnter = 1u << 10,
+    kHookCollisionExit = 1u << 11,
 };
-constexpr int kHookCount = 7;
+constexpr int kHookCount = 7;  // the hooks with a per-hook list, bits 0 to kHookCount - 1
 
 namespace detail {
-// Which frame hooks T overrides, so the frame loop skips the ones it does not.
+// Which hooks T overrides, so the frame loop and physics skip the ones it does not.
 template <class T>
 uint32_t HookMaskOf() {
     if constexpr (!std::is_base_of_v<Behaviour, T>) {
@@ -123,6 +129,13 @@ uint32_t HookMaskOf() {
             !std::is_same_v<decltype(&T::OnPostRender), void (Behaviour::*)()>)
             mask |= kHookRender;
         if (!std::is_same_v<decltype(&T::OnAppQuit), void (Behaviour::*)()>) mask |= kHookAppQuit;
+        using TriggerHook = void (Behaviour::*)(Collider&);
+        using CollisionHook = void (Behaviour::*)(Collision&);
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) mask |= kHookTriggerEnter;
+        if (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) mask |= kHookTriggerStay;
+        if (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) mask |= kHookTriggerExit;
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>) mask |= kHookCollisionEnter;
+        if (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>) mask |= kHookCollisionExit;
         return mask;
     }
 }

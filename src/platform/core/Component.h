@@ -46,7 +46,7 @@ private:
 
     SceneObject* owner = nullptr;
     const TypeDesc* type = nullptr;
-    uint32_t hookMask = 0;        // which frame hooks the concrete type overrides
+    uint32_t hookMask = 0;        // which hooks the concrete type overrides
     bool created = false;         // OnCreate has run
     bool live = false;            // OnEnable delivered, OnDisable not yet
     bool firstFrameDone = false;  // OnFirstFrame has run

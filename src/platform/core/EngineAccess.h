@@ -33,6 +33,8 @@ struct EngineAccess {
     // Every live behaviour with the given hook bit, in scene order.
     static void ForEachLive(uint32_t hookBit, const std::function<void(Behaviour&)>& fn);
     static bool HasCreated(const Component& c) { return c.created; }
+    // The hook bits (HookBits) of the hooks the component's type overrides.
+    static uint32_t Hooks(const Component& c) { return c.hookMask; }
     // Live and past its first frame: due for frame, physics and after-frame hooks.
     static bool IsStartedAndLive(const Component& c) { return c.live && c.firstFrameDone; }
 

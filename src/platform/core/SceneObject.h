@@ -6,6 +6,7 @@
 // of the frame (its children and components with it); Refs to it read empty from
 // then on. A scene load replaces every object not kept across loads.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -90,11 +91,16 @@ public:
     template <class T>
     std::vector<T*> GetAll() const {
         std::vector<T*> out;
-        for (const auto& c : components) {
-            if (c->pendingRemoval) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        }
+        VisitOwn<T>([&](T* t) { out.push_back(t); return true; });
         return out;
+    }
+    // The same into the caller's buffer, allocating nothing: the first components, as
+    // many as fit. Returns how many it wrote.
+    template <class T>
+    int GetAll(std::span<T*> out) const {
+        size_t n = 0;
+        if (!out.empty()) VisitOwn<T>([&](T* t) { out[n++] = t; return n < out.size(); });
+        return static_cast<int>(n);
     }
     // Searches this object, then its descendants depth first; inactive objects only
     // when asked (this object itself is always searched).
@@ -110,8 +116,18 @@ public:
     template <class T>
     std::vector<T*> GetAllInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        CollectInChildren<T>(out, includeInactive);
+        VisitInChildren<T>([&](T* t) { out.push_back(t); return true; }, includeInactive);
         return out;
+    }
+    // The same into the caller's buffer, allocating nothing: the first components in
+    // that order, as many as fit. Returns how many it wrote.
+    template <class T>
+    int GetAllInChildren(std::span<T*> out, bool includeInactive = false) const {
+        size_t n = 0;
+        if (!out.empty()) {
+            VisitInChildren<T>([&](T* t) { out[n++] = t; return n < out.size(); }, includeInactive);
+        }
+        return static_cast<int>(n);
     }
     // Searches this object, then its ancestors.
     template <class T>
@@ -173,16 +189,24 @@ private:
     friend struct EngineAccess;
     SceneObject();
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    // Calls visit(T*) for each of this object's components of type T until it returns false;
+    // false when it was stopped.
+    template <class T, class Visit>
+    bool VisitOwn(Visit&& visit) const {
         for (const auto& c : components) {
             if (c->pendingRemoval) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !visit(t)) return false;
         }
+        return true;
+    }
+    template <class T, class Visit>
+    bool VisitInChildren(Visit&& visit, bool includeInactive) const {
+        if (!VisitOwn<T>(visit)) return false;
         for (SceneObject* child : children) {
             if (!includeInactive && !child->activeInHierarchy) continue;
-            child->CollectInChildren<T>(out, includeInactive);
+            if (!child->VisitInChildren<T>(visit, includeInactive)) return false;
         }
+        return true;
     }
 
     std::string name;

@@ -31,6 +31,11 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     return world ? world->RaycastAll(origin, direction, maxDistance, mask) : std::vector<RaycastHit>{};
 }
 
+int Physics::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance, LayerMask mask) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    return world ? world->RaycastAll(origin, direction, hits, maxDistance, mask) : 0;
+}
+
 bool Physics::Linecast(Vec3 from, Vec3 to, RaycastHit& hit, LayerMask mask) {
     hit = RaycastHit{};
     const float length = Math::Distance(from, to);
@@ -52,6 +57,11 @@ bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& 
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask) {
     PhysicsWorld* world = PhysicsWorld::Current();
     return world ? world->OverlapSphere(center, radius, mask) : std::vector<Collider*>{};
+}
+
+int Physics::OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, LayerMask mask) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    return world ? world->OverlapSphere(center, radius, results, mask) : 0;
 }
 
 void Physics::SyncTransforms() {

@@ -7,6 +7,7 @@
 // sphere that starts inside a collider does not hit that collider. Without a running
 // physics world every query finds nothing.
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -40,6 +41,10 @@ bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity, LayerMa
 // Every collider the ray crosses, nearest first.
 std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                    LayerMask mask = LayerMask::All());
+// The same into the caller's buffer, allocating nothing: the nearest hits, as many as
+// fit. Returns how many it wrote; the rest of `hits` is left as it was.
+int RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance = kInfinity,
+               LayerMask mask = LayerMask::All());
 // The segment from `from` to `to`: true when something lies between them.
 bool Linecast(Vec3 from, Vec3 to, RaycastHit& hit, LayerMask mask = LayerMask::All());
 bool Linecast(Vec3 from, Vec3 to, LayerMask mask = LayerMask::All());
@@ -49,6 +54,10 @@ bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, floa
 // The colliders touching the sphere, in the order they joined the world. The pointers
 // are for the current frame; keep Refs to hold on to them.
 std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask = LayerMask::All());
+// The same into the caller's buffer, allocating nothing: the colliders that joined the
+// world first, as many as fit. Returns how many it wrote; the rest of `results` is left
+// as it was.
+int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, LayerMask mask = LayerMask::All());
 
 // Brings every collider to its Transform's current pose now instead of at the next step.
 void SyncTransforms();

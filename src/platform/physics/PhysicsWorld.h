@@ -14,6 +14,7 @@
 // Game code uses the components and Physics:: queries; this class is for the engine
 // (the frame loop, the navigation bake, the renderer's debug view).
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -53,8 +54,10 @@ public:
     // The queries behind Physics:: (see Physics.h).
     bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask);
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask);
+    int RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance, LayerMask mask);
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask);
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask);
+    int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, LayerMask mask);
     void SyncTransforms();
     Vec3 Gravity() const;
     void SetGravity(Vec3 gravity);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <optional>
 #include <random>
 
@@ -128,6 +131,34 @@ TEST_F(Queries, AnOverlapFindsTheSolidCollidersTouchingTheSphere) {
             names.push_back(found->Owner().Name());
         }
         EXPECT_EQ(names, c.expected);
+    }
+}
+
+TEST_F(Queries, TheBufferFormsWriteTheFirstResultsThatFitAndLeaveTheRestAlone) {
+    // Both queries find the wall, then the enemy.
+    const std::vector<std::string> expected = {"Wall", "Enemy"};
+    for (size_t capacity : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(capacity);
+        const size_t written = std::min(capacity, expected.size());
+
+        std::array<RaycastHit, 4> hits{};
+        const Ref<Collider> untouched(*wall);
+        for (RaycastHit& h : hits) h.collider = untouched;
+        const int hitCount = Physics::RaycastAll(Vec3(0, 0, -1), Vec3(0, 0, 1), std::span(hits).first(capacity));
+        ASSERT_EQ(hitCount, static_cast<int>(written));
+        const auto all = Physics::RaycastAll(Vec3(0, 0, -1), Vec3(0, 0, 1));
+        for (size_t i = 0; i < written; ++i) {
+            EXPECT_EQ(NameOf(hits[i]), expected[i]);
+            EXPECT_FLOAT_EQ(hits[i].distance, all[i].distance);
+        }
+        EXPECT_EQ(hits[written].collider, untouched);
+        EXPECT_EQ(hits[written].distance, 0);
+
+        std::array<Collider*, 4> found{};
+        const int foundCount = Physics::OverlapSphere(Vec3(0, 0, 7.5f), 3, std::span(found).first(capacity));
+        ASSERT_EQ(foundCount, static_cast<int>(written));
+        for (size_t i = 0; i < written; ++i) EXPECT_EQ(found[i]->Owner().Name(), expected[i]);
+        EXPECT_EQ(found[written], nullptr);
     }
 }
 

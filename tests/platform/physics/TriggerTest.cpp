@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 
@@ -52,6 +54,23 @@ TEST_F(Triggers, ABodyPassingThroughAVolumeEntersStaysEachStepAndExits) {
         SceneObject::Destroy(ball.Owner());
         s.Frames(1);
     }
+}
+
+// A game zone whose rule lives in a base class; the zone itself overrides nothing.
+class ZoneRule : public Behaviour {
+public:
+    std::vector<std::string> lines;
+    void OnTriggerEnter(Collider& other) override { lines.push_back("TriggerEnter " + other.Owner().Name()); }
+    void OnTriggerExit(Collider& other) override { lines.push_back("TriggerExit " + other.Owner().Name()); }
+};
+class LavaZone final : public ZoneRule {};
+
+TEST_F(Triggers, ReachHooksABehaviourInheritsFromItsBaseClass) {
+    auto& lava = Box("Lava", Vec3(0), Vec3(2), true).Owner().Add<LavaZone>();
+    Rigidbody& ball = Ball("Ball", Vec3(-3, 0, 0));
+    ball.SetVelocity(Vec3(kSpeed, 0, 0));
+    s.Simulate(1.5);
+    EXPECT_EQ(lava.lines, (std::vector<std::string>{"TriggerEnter Ball", "TriggerExit Ball"}));
 }
 
 TEST_F(Triggers, NeedABodyOnOneSide) {

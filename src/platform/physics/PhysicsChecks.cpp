@@ -1,0 +1,30 @@
+// What the content validator checks of physics content: no object carries so many
+// colliders that the physics step slows to a crawl (their pairs and a body's compound
+// shape grow with the square of the count).
+#include <string>
+
+#include "platform/assets/ContentChecks.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+
+namespace hg {
+namespace {
+
+// Far beyond any character, vehicle or prop; a level's static geometry belongs in a mesh.
+constexpr int kMaxCollidersPerObject = 256;
+
+// Reported once per object, on its first collider.
+void CheckColliderCount(const Component& component, std::vector<std::string>& problems) {
+    const SceneObject& object = component.Owner();
+    if (object.Get<Collider>() != &component) return;
+    int count = 0;
+    object.ForEachComponent([&](const Component& c) { count += dynamic_cast<const Collider*>(&c) ? 1 : 0; });
+    if (count <= kMaxCollidersPerObject) return;
+    problems.push_back("object \"" + object.Name() + "\" has " + std::to_string(count) + " colliders; at most " +
+                       std::to_string(kMaxCollidersPerObject) + " may share one object");
+}
+
+const ContentTypeCheckRegistrar colliderCounts("Collider", CheckColliderCount);
+
+}  // namespace
+}  // namespace hg

@@ -1,0 +1,166 @@
+// Keeping Bullet in step with the scene: before a step, changed components and settings
+// are picked up and moved Transforms carried over; after it, moving bodies write their
+// poses back to their Transforms.
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
+
+namespace hg {
+
+namespace {
+uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+}  // namespace
+
+using Impl = PhysicsWorld::Impl;
+
+Impl::Stamp Impl::StampOf(const SceneObject& object, const SceneObject* stop) {
+    Stamp s;
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        if (o == stop) return s;
+        const Transform& t = o->GetTransform();
+        const ObjectId id = t.Id();
+        s.structure = Mix(s.structure, static_cast<uint64_t>(id.slot) << 32 | id.generation);
+        s.motion = Mix(s.motion, t.Version());
+    }
+    s.reached = stop == nullptr;
+    return s;
+}
+
+btTransform Impl::WorldPoseOf(const SceneObject& object) {
+    const Transform& t = object.GetTransform();
+    return ToBt(t.Position(), t.Rotation());
+}
+
+void Impl::Teleport(BodyEntry& b, const btTransform& bodyPose) {
+    b.body->setWorldTransform(bodyPose);
+    b.body->setInterpolationWorldTransform(bodyPose);
+    if (!b.rigidbody->isKinematic) b.body->activate(true);
+}
+
+void Impl::SyncBodies() {
+    for (size_t slot = 0; slot < bodies.size(); ++slot) {
+        BodyEntry& b = bodies[slot];
+        if (!b.rigidbody) continue;
+        if (MassOrKindChanged(b)) {
+            TakeOut(b);
+            QueueRebuild(static_cast<int>(slot));
+        } else if (MotionSettingsChanged(b)) {
+            ApplyMotionSettings(b);
+        }
+    }
+    Flush();
+    for (size_t slot = 0; slot < bodies.size(); ++slot) {
+        BodyEntry& b = bodies[slot];
+        if (!b.rigidbody || !b.inWorld) continue;
+        const SceneObject& object = b.rigidbody->Owner();
+        const Stamp stamp = StampOf(object, nullptr);
+        if (stamp != b.stamp) {
+            b.stamp = stamp;
+            const Transform& t = object.GetTransform();
+            const Vec3 scale = t.LossyScale();
+            if (!Same(scale, b.scale)) {
+                b.scale = scale;
+                for (int s : b.solids) QueueBuild(s);
+                for (int s : b.carried) QueueBuild(s);
+            }
+            const btTransform target = ToBt(t.Position(), t.Rotation()) * b.offset;
+            if (!(target == b.body->getWorldTransform())) Teleport(b, target);
+        }
+        if (b.movePosition || b.moveRotation) {
+            btTransform objectPose = BodyObjectPose(b);
+            if (b.movePosition) objectPose.setOrigin(ToBt(*b.movePosition));
+            if (b.moveRotation) objectPose.setRotation(ToBt(*b.moveRotation));
+            b.movePosition.reset();
+            b.moveRotation.reset();
+            if (b.rigidbody->isKinematic) {
+                // Only the target: Bullet gives the body the velocity that gets it there.
+                b.body->setWorldTransform(objectPose * b.offset);
+                b.movedThisStep = true;
+            } else {
+                Teleport(b, objectPose * b.offset);
+            }
+        }
+    }
+}
+
+void Impl::SyncColliders() {
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        const int slot = static_cast<int>(i);
+        ColliderEntry& e = colliders[i];
+        if (!e.collider || e.build || e.resolve) continue;
+        Collider& c = *e.collider;
+        if (!KeyOf(c).SameAs(e.key)) {
+            if (c.isTrigger != e.key.isTrigger) EndContactsOf(slot);
+            QueueBuild(slot);
+            continue;
+        }
+        const Stamp stamp = StampOf(c.Owner(), BodyObject(e.body));
+        if (stamp == e.stamp) continue;
+        if (!stamp.reached || stamp.structure != e.stamp.structure) QueueResolve(slot);
+        e.stamp = stamp;
+        if (!e.shape) continue;
+        const ColliderPose pose = c.WorldPose();
+        if (!Same(pose.scale, e.scale)) {
+            QueueBuild(slot);
+            continue;
+        }
+        if (e.body < 0) {
+            if (Same(pose.position, e.pose.position) && Same(pose.rotation, e.pose.rotation)) continue;
+            e.pose = pose;
+            e.object->setWorldTransform(ToBt(pose.position, pose.rotation));
+            world.updateSingleAabb(e.object.get());
+            continue;
+        }
+        BodyEntry& b = bodies[e.body];
+        e.local = WorldPoseOf(b.rigidbody->Owner()).inverseTimes(ToBt(pose.position, pose.rotation));
+        if (e.object || !b.inWorld) continue;
+        if (b.compound) {
+            const auto child = std::find(b.solids.begin(), b.solids.end(), slot) - b.solids.begin();
+            b.compound->updateChildTransform(static_cast<int>(child), e.local, true);
+        } else {
+            // The one collider moved within its object: the object stays, the body shifts.
+            const btTransform objectPose = BodyObjectPose(b);
+            b.offset = e.local;
+            b.offsetInverse = e.local.inverse();
+            Teleport(b, objectPose * b.offset);
+        }
+    }
+    Flush();
+}
+
+void Impl::MoveCarriedColliders() {
+    for (const BodyEntry& b : bodies) {
+        if (!b.rigidbody || !b.inWorld || b.carried.empty()) continue;
+        const btTransform objectPose = BodyObjectPose(b);
+        for (int s : b.carried) {
+            ColliderEntry& e = colliders[s];
+            if (!e.object) continue;
+            const btTransform pose = objectPose * e.local;
+            e.object->setWorldTransform(pose);
+            e.object->setInterpolationWorldTransform(pose);
+        }
+    }
+}
+
+void Impl::SyncAll() {
+    Flush();
+    SyncBodies();
+    SyncColliders();
+    MoveCarriedColliders();
+}
+
+void Impl::WriteBackPoses() {
+    for (BodyEntry& b : bodies) {
+        if (!b.rigidbody || !b.inWorld) continue;
+        if (b.rigidbody->isKinematic ? !b.movedThisStep : !b.body->isActive()) continue;
+        b.movedThisStep = false;
+        const btTransform pose = BodyObjectPose(b);
+        SceneObject& object = b.rigidbody->Owner();
+        object.GetTransform().SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
+        b.stamp = StampOf(object, nullptr);
+    }
+}
+
+}  // namespace hg
