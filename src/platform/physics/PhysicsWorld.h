@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Math.h"
 #include "platform/core/Subsystem.h"
 #include "platform/physics/Collider.h"
@@ -24,13 +25,6 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace hg {
-
-// A coloured line in world space for the debug view.
-struct DebugLine {
-    Vec3 from{0};
-    Vec3 to{0};
-    Color color;
-};
 
 class PhysicsWorld final : public Subsystem {
 public:

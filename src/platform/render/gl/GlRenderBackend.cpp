@@ -14,25 +14,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/ads/TestAdNetworks.h"
-#include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
+#include "platform/core/ScreenOverlay.h"
 #include "platform/core/Transform.h"
-#include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/TrailRenderer.h"
-#include "platform/render/gl/BlockModel.h"
-#include "platform/render/gl/CharacterModel.h"
-#include "platform/render/gl/CharacterPose.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/GlResources.h"
 #include "platform/render/gl/GlShaders.h"
@@ -52,14 +44,6 @@ constexpr int kMaxLights = 8;
 constexpr int kMaxDirectionalLights = 2;
 
 uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
-Vec4 ToVec4(Color c) { return Vec4(c.r, c.g, c.b, c.a); }
-
-// A vertex of the world-space layer (sprites, particles, trails, debug lines).
-struct WorldVertex {
-    Vec3 position{0};
-    Vec2 uv{0};
-    Vec4 color{1};
-};
 
 struct WorldBatch {
     unsigned texture = 0;
@@ -89,18 +73,6 @@ struct Frustum {
         }
         return true;
     }
-};
-
-// What the backend remembers of a character between frames.
-struct CharacterState {
-    uint32_t generation = 0;
-    uint64_t frame = UINT64_MAX;
-    Vec3 lastPosition{0};
-    float speed = 0;
-    float stride = 0;
-    bool posed = false;
-    CharacterPose pose;
-    Figure figure;
 };
 
 // How a camera pass of this frame was drawn, to draw it again for a screenshot.
@@ -188,22 +160,17 @@ struct GlRenderBackend::Impl {
     bool finishedAFrame = false;
     std::unordered_map<uint64_t, gl::Target> renderTargets;  // by RenderTexture id
 
-    uint64_t frameNumber = 0;
     std::vector<Pass> passes;
     std::vector<uint64_t> clearedTargets;  // this frame (0 is the frame picture)
 
     // Reused every frame.
     std::vector<gl::Instance> instances, sortedInstances;
     std::vector<MeshDraw> opaque, seeThrough;
-    std::vector<WorldVertex> worldVertices;
     std::vector<WorldBatch> worldBatches;
     gl::UiGeometry ui;
     gl::UiGeometry overlay;
     std::vector<GlyphQuad> glyphs;
-    std::vector<DebugLine> debugLines;
-
-    std::unordered_map<uint32_t, CharacterState> characters;  // by object slot
-    std::unordered_map<uint32_t, PoseKind> poseKinds;         // by state name hash
+    DrawList redrawList;  // a pass drawn again for a larger screenshot
 
     Clock::time_point frameBegan, lastFrameEnded;
     float frameMs = 0, drawMs = 0;
@@ -218,27 +185,20 @@ struct GlRenderBackend::Impl {
     void RefreshFontTextures();
     const gl::Target* RenderTargetFor(const RenderTexture& texture);
 
-    void DrawScene(const Camera& camera, const RenderSettingsState& settings, const gl::Target& target, int scale,
-                   bool clearColor, bool debugShapes);
-    void CollectRenderers(const Camera& camera, const Frustum& frustum, Vec3 eye, Vec3 right, Vec3 up);
-    void AddMesh(uint32_t meshIndex, unsigned texture, bool lit, const Mat4& model, Vec4 color, Vec3 eye,
-                 const Frustum& frustum);
-    void AddCharacter(const CharacterModel& model, Vec3 eye, const Frustum& frustum);
-    void AddSprite(Vec3 center, Vec2 size, Vec3 right, Vec3 up, Vec4 color, unsigned texture);
-    void AddTrail(const TrailRenderer& trail, Vec3 eye);
-    void AddDebugLines();
-    void PushWorld(const WorldVertex& v, unsigned texture, GLenum mode);
+    void DrawScene(const Camera& camera, const RenderSettingsState& settings, const DrawList& list,
+                   const gl::Target& target, int scale, bool clearColor);
+    unsigned TextureOf(DrawTexture texture);
+    void AddMeshes(const DrawList& list, Vec3 eye, const Frustum& frustum);
+    void AddWorldBatches(const DrawList& list);
     void SetFog(int modeUniform, int colorUniform, int paramsUniform, const RenderSettingsState& s);
     void SetLights(Vec3 eye);
     void DrawMeshes(std::vector<MeshDraw>& draws, bool seeThroughPass);
-    void DrawWorldLayer();
+    void DrawWorldLayer(const std::vector<WorldVertex>& vertices);
 
-    void BuildScreenLayer();
-    void AddAds();
+    void BuildScreenLayer(const ScreenOverlayList& overlay);
     void AddLabel(gl::UiGeometry& into, const Corners& corners, const std::string& text, const std::string& font,
                   float pixelSize, TextAlignment alignment, bool wrap, Vec4 color);
     void DrawScreenLayer(const gl::UiGeometry& geometry, Vec2 screenSize, int targetHeight, float scale);
-    void UpdateCharacter(const CharacterModel& model, CharacterState& state);
     void Upload(GLuint buffer, GLenum kind, const void* data, size_t bytes, size_t& capacity);
     Result<FrameImage> Read(const gl::Target& target);
 };
@@ -446,175 +406,44 @@ void GlRenderBackend::Impl::SetLights(Vec3 eye) {
     glUniform4fv(mesh.lightColor, kMaxLights, glm::value_ptr(color[0]));
 }
 
-void GlRenderBackend::Impl::AddMesh(uint32_t meshIndex, unsigned texture, bool lit, const Mat4& model, Vec4 color,
-                                    Vec3 eye, const Frustum& frustum) {
-    const gl::GpuMesh* m = MeshAt(meshIndex);
-    if (!m || !(color.w > 0)) return;
-    const Vec3 center(model[3]);
-    if (!frustum.Sees(center, m->radius * LargestScale(model))) return;
-    const auto index = static_cast<uint32_t>(instances.size());
-    instances.emplace_back();
-    Store(instances.back(), model, color);
-    const uint64_t key = (static_cast<uint64_t>(meshIndex) << 40) | (static_cast<uint64_t>(texture) << 1) | (lit ? 1u : 0u);
-    (color.w < 1 ? seeThrough : opaque).push_back({key, Math::Distance(center, eye), index});
+unsigned GlRenderBackend::Impl::TextureOf(DrawTexture texture) {
+    switch (texture.kind) {
+        case DrawTexture::Kind::Plain: return textures.White();
+        case DrawTexture::Kind::Picture: return textures.Get(*texture.picture);
+        case DrawTexture::Kind::ParticleDot: return particleTexture.id;
+    }
+    return textures.White();
 }
 
-void GlRenderBackend::Impl::UpdateCharacter(const CharacterModel& model, CharacterState& state) {
-    const Transform& t = model.GetTransform();
-    const Vec3 here = t.Position();
-    const float seconds = Time::DeltaTime();
-    if (!state.posed) {
-        state.lastPosition = here;
-    } else if (seconds > 0) {
-        Vec3 moved = here - state.lastPosition;
-        moved.y = 0;
-        const float distance = Math::Length(moved);
-        // A jump across the scene (a teleport, a respawn) is not a stride.
-        const float step = distance < 2 ? distance : 0;
-        state.speed = Math::Lerp(state.speed, step / seconds, 1 - std::exp(-seconds * 10));
-        const float scale = std::max(model.height, 0.1f) / 1.8f;
-        state.stride = Math::Repeat(state.stride + step / (1.5f * scale), 1);
-        state.lastPosition = here;
-    }
-
-    CharacterMotion motion;
-    motion.speed = state.speed;
-    motion.stride = state.stride;
-    motion.seconds = static_cast<float>(Time::GameTime());
-    PoseKind kind = PoseKind::Locomotion;
-    float normalizedTime = 0;
-    if (const Animator* animator = model.Owner().Get<Animator>(); animator && animator->LayerCount() > 0) {
-        const AnimatorStateInfo info = animator->GetCurrentStateInfo(0);
-        auto known = poseKinds.find(info.nameHash);
-        if (known == poseKinds.end()) known = poseKinds.emplace(info.nameHash, PoseKindOf(info.name)).first;
-        kind = known->second;
-        normalizedTime = info.normalizedTime;
-        if (!model.swimParameter.empty()) motion.swim = animator->GetFloat(model.swimParameter);
-        if (!model.carryParameter.empty()) motion.carry = animator->GetFloat(model.carryParameter);
-    }
-    const CharacterPose target = PoseFor(kind, normalizedTime, motion);
-    // Poses ease into each other the way cross-fades would.
-    state.pose = state.posed && seconds > 0 ? Blend(state.pose, target, 1 - std::exp(-seconds * 14))
-                 : state.posed               ? state.pose
-                                             : target;
-    state.posed = true;
-    BuildFigure(state.pose, model.height, state.figure);
-}
-
-void GlRenderBackend::Impl::AddCharacter(const CharacterModel& model, Vec3 eye, const Frustum& frustum) {
-    const SceneObject& owner = model.Owner();
-    const Mat4 world = model.GetTransform().LocalToWorld();
-    const float reach = std::max(model.height, 0.1f) * LargestScale(world);
-    if (!frustum.Sees(Vec3(world * Vec4(0, reach * 0.5f, 0, 1)), reach)) return;
-    CharacterState& state = characters[owner.Id().slot];
-    if (state.generation != owner.Id().generation) state = CharacterState{owner.Id().generation};
-    if (state.frame != frameNumber) {
-        UpdateCharacter(model, state);
-        state.frame = frameNumber;
-    }
-    const std::array<Color, 4> colors = {model.skinColor, model.shirtColor, model.trousersColor, model.shoesColor};
-    for (const BodyPart& part : state.figure) {
-        AddMesh(static_cast<uint32_t>(PrimitiveMesh::Box), textures.White(), true, world * part.transform,
-                ToVec4(colors[static_cast<size_t>(part.color)]), eye, frustum);
+void GlRenderBackend::Impl::AddMeshes(const DrawList& list, Vec3 eye, const Frustum& frustum) {
+    for (const MeshDrawItem& item : list.Meshes()) {
+        const int index = item.model ? ModelIndex(*item.model) : static_cast<int>(item.primitive);
+        if (index < 0) continue;
+        const auto meshIndex = static_cast<uint32_t>(index);
+        const gl::GpuMesh* m = MeshAt(meshIndex);
+        const Vec4 color = ToVec4(item.color);
+        if (!m || !(color.w > 0)) continue;
+        const Vec3 center(item.world[3]);
+        if (!frustum.Sees(center, m->radius * LargestScale(item.world))) continue;
+        const auto instance = static_cast<uint32_t>(instances.size());
+        instances.emplace_back();
+        Store(instances.back(), item.world, color);
+        const uint64_t key = (static_cast<uint64_t>(meshIndex) << 40) |
+                             (static_cast<uint64_t>(TextureOf(item.texture)) << 1) | (item.lit ? 1u : 0u);
+        (color.w < 1 ? seeThrough : opaque).push_back({key, Math::Distance(center, eye), instance});
     }
 }
 
-void GlRenderBackend::Impl::PushWorld(const WorldVertex& v, unsigned texture, GLenum mode) {
-    if (worldBatches.empty() || worldBatches.back().texture != texture || worldBatches.back().mode != mode) {
-        worldBatches.push_back({texture, mode, static_cast<uint32_t>(worldVertices.size()), 0});
-    }
-    worldVertices.push_back(v);
-    ++worldBatches.back().count;
-}
-
-void GlRenderBackend::Impl::AddSprite(Vec3 center, Vec2 size, Vec3 right, Vec3 up, Vec4 color, unsigned texture) {
-    const Vec3 r = right * (size.x * 0.5f), u = up * (size.y * 0.5f);
-    const WorldVertex tl{center - r + u, {0, 0}, color}, tr{center + r + u, {1, 0}, color};
-    const WorldVertex br{center + r - u, {1, 1}, color}, bl{center - r - u, {0, 1}, color};
-    for (const auto* v : {&tl, &tr, &br, &tl, &br, &bl}) PushWorld(*v, texture, GL_TRIANGLES);
-}
-
-void GlRenderBackend::Impl::AddTrail(const TrailRenderer& trail, Vec3 eye) {
-    const std::vector<TrailPoint>& points = trail.Points();
-    if (points.size() < 2 || !(trail.time > 0)) return;
-    const size_t n = points.size();
-    const auto edge = [&](size_t i, float side) {
-        const Vec3 along = points[std::min(i + 1, n - 1)].position - points[i > 0 ? i - 1 : 0].position;
-        Vec3 across = Math::Normalized(Math::Cross(along, eye - points[i].position));
-        const float width = trail.width * static_cast<float>(i) / static_cast<float>(n - 1);
-        Vec4 color = ToVec4(trail.color);
-        color.w *= Math::Clamp01(1 - points[i].age / trail.time);
-        return WorldVertex{points[i].position + across * (width * 0.5f * side), {side > 0 ? 1.0f : 0.0f, 0}, color};
-    };
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const WorldVertex a = edge(i, -1), b = edge(i, 1), c = edge(i + 1, -1), d = edge(i + 1, 1);
-        for (const auto* v : {&a, &b, &d, &a, &d, &c}) PushWorld(*v, textures.White(), GL_TRIANGLES);
-    }
-}
-
-void GlRenderBackend::Impl::AddDebugLines() {
-    debugLines.clear();
-    if (const PhysicsWorld* physics = PhysicsWorld::Current()) physics->AppendDebugLines(debugLines);
-    const unsigned white = textures.White();
-    for (const DebugLine& line : debugLines) {
-        PushWorld({line.from, {0, 0}, ToVec4(line.color)}, white, GL_LINES);
-        PushWorld({line.to, {0, 0}, ToVec4(line.color)}, white, GL_LINES);
-    }
-    const NavigationSystem* navigation = NavigationSystem::Current();
-    if (!navigation) return;
-    const Vec4 meshColor(0.2f, 0.8f, 1, 0.6f), pathColor(1, 0.5f, 0.1f, 1);
-    const Vec3 lift(0, 0.05f, 0);
-    for (const NavDebugTriangle& t : navigation->DebugTriangles()) {
-        for (const auto& [a, b] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}}) {
-            PushWorld({a + lift, {0, 0}, meshColor}, white, GL_LINES);
-            PushWorld({b + lift, {0, 0}, meshColor}, white, GL_LINES);
-        }
-    }
-    for (const NavDebugPath& path : navigation->DebugPaths()) {
-        for (size_t i = 0; i + 1 < path.corners.size(); ++i) {
-            PushWorld({path.corners[i] + lift * 2.0f, {0, 0}, pathColor}, white, GL_LINES);
-            PushWorld({path.corners[i + 1] + lift * 2.0f, {0, 0}, pathColor}, white, GL_LINES);
-        }
-    }
-}
-
-void GlRenderBackend::Impl::CollectRenderers(const Camera& camera, const Frustum& frustum, Vec3 eye, Vec3 right,
-                                             Vec3 up) {
-    const RenderSystem* system = RenderSystem::Current();
-    if (!system) return;
-    for (const Ref<Renderer>& ref : system->Renderers()) {
-        const Renderer* renderer = ref.Get();
-        if (!renderer || !renderer->IsLive() || !camera.Sees(renderer->Owner())) continue;
-        if (const auto* m = dynamic_cast<const MeshRenderer*>(renderer)) {
-            const int index = m->model.empty() ? static_cast<int>(m->mesh) : ModelIndex(m->model);
-            if (index < 0) continue;
-            AddMesh(static_cast<uint32_t>(index), textures.Get(m->texture), m->material == MaterialKind::Lit,
-                    m->GetTransform().LocalToWorld(), ToVec4(m->color), eye, frustum);
-        } else if (const auto* c = dynamic_cast<const CharacterModel*>(renderer)) {
-            AddCharacter(*c, eye, frustum);
-        } else if (const auto* b = dynamic_cast<const BlockModel*>(renderer)) {
-            const Mat4 world = b->GetTransform().LocalToWorld();
-            for (const BlockPart& part : BlockPartsOf(b->kind)) {
-                Mat4 local = glm::translate(Mat4(1), part.center) * glm::mat4_cast(Math::FromEuler(part.rotation));
-                local = glm::scale(local, part.scale);
-                AddMesh(static_cast<uint32_t>(part.mesh), textures.White(), part.shade != BlockShade::Lamp,
-                        world * local, ToVec4(ShadeColor(part.shade, b->color)), eye, frustum);
-            }
-        } else if (const auto* s = dynamic_cast<const SpriteRenderer*>(renderer)) {
-            const Transform& t = s->GetTransform();
-            const Vec3 scale = t.LossyScale();
-            AddSprite(t.Position(), Vec2(scale.x, scale.y), right, up, ToVec4(s->color), textures.Get(s->sprite));
-        } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(renderer)) {
-            AddTrail(*trail, eye);
-        }
-    }
-    for (const Ref<ParticleSystem>& ref : system->ParticleSystems()) {
-        const ParticleSystem* p = ref.Get();
-        if (!p || !p->IsLive() || !camera.Sees(p->Owner())) continue;
-        for (const Particle& particle : p->Particles()) {
-            Vec4 color = ToVec4(particle.color);
-            if (p->lifetime > 0) color.w *= Math::Clamp01(1 - particle.age / p->lifetime);
-            AddSprite(particle.position, Vec2(particle.size), right, up, color, particleTexture.id);
+// Runs of one GL texture and mode become one batch.
+void GlRenderBackend::Impl::AddWorldBatches(const DrawList& list) {
+    for (const WorldRun& run : list.WorldRuns()) {
+        const unsigned texture = TextureOf(run.texture);
+        const GLenum mode = run.lines ? GL_LINES : GL_TRIANGLES;
+        if (!worldBatches.empty() && worldBatches.back().texture == texture && worldBatches.back().mode == mode &&
+            worldBatches.back().first + worldBatches.back().count == run.first) {
+            worldBatches.back().count += run.count;
+        } else {
+            worldBatches.push_back({texture, mode, run.first, run.count});
         }
     }
 }
@@ -646,10 +475,9 @@ void GlRenderBackend::Impl::DrawMeshes(std::vector<MeshDraw>& draws, bool seeThr
     glBindVertexArray(0);
 }
 
-void GlRenderBackend::Impl::DrawWorldLayer() {
-    if (worldVertices.empty()) return;
-    Upload(worldBuffer, GL_ARRAY_BUFFER, worldVertices.data(), worldVertices.size() * sizeof(WorldVertex),
-           worldCapacity);
+void GlRenderBackend::Impl::DrawWorldLayer(const std::vector<WorldVertex>& vertices) {
+    if (vertices.empty()) return;
+    Upload(worldBuffer, GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(WorldVertex), worldCapacity);
     glBindVertexArray(worldVao);
     for (const WorldBatch& b : worldBatches) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
@@ -660,8 +488,8 @@ void GlRenderBackend::Impl::DrawWorldLayer() {
     glBindVertexArray(0);
 }
 
-void GlRenderBackend::Impl::DrawScene(const Camera& camera, const RenderSettingsState& settings,
-                                      const gl::Target& target, int scale, bool clearColor, bool debugShapes) {
+void GlRenderBackend::Impl::DrawScene(const Camera& camera, const RenderSettingsState& settings, const DrawList& list,
+                                      const gl::Target& target, int scale, bool clearColor) {
     const ScreenRect r = camera.PixelRect();
     const auto s = static_cast<float>(scale);
     const int x = static_cast<int>(std::lround(r.x * s)), w = static_cast<int>(std::lround(r.width * s));
@@ -691,10 +519,9 @@ void GlRenderBackend::Impl::DrawScene(const Camera& camera, const RenderSettings
     instances.clear();
     opaque.clear();
     seeThrough.clear();
-    worldVertices.clear();
     worldBatches.clear();
-    CollectRenderers(camera, frustum, eye, eyeTransform.Right(), eyeTransform.Up());
-    if (debugShapes) AddDebugLines();
+    AddMeshes(list, eye, frustum);
+    AddWorldBatches(list);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -724,7 +551,7 @@ void GlRenderBackend::Impl::DrawScene(const Camera& camera, const RenderSettings
     glUniform3f(world.cameraPosition, eye.x, eye.y, eye.z);
     glUniform1i(world.texture, 0);
     SetFog(world.fogMode, world.fogColor, world.fogParams, settings);
-    DrawWorldLayer();
+    DrawWorldLayer(list.WorldVertices());
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -741,47 +568,7 @@ void GlRenderBackend::Impl::AddLabel(gl::UiGeometry& into, const Corners& corner
     into.AddText(corners, glyphs, color, FontTextureOf(font));
 }
 
-void GlRenderBackend::Impl::AddAds() {
-    const Vec2 frameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
-    // Banner sizes are in density-independent pixels; a phone held sideways is about
-    // 360 of them tall.
-    const float dp = std::min(frameSize.x, frameSize.y) / 360.0f;
-    const Vec4 fill(0.16f, 0.17f, 0.2f, 0.95f), border(0.9f, 0.75f, 0.2f, 1), ink(1, 1, 1, 1);
-    const auto box = [&](ScreenRect r, const std::string& text, float textSize) {
-        const float b = std::max(1.0f, 2 * dp);
-        const auto corners = [](ScreenRect q) {
-            return Corners{Vec2(q.x, q.y), Vec2(q.x + q.width, q.y), Vec2(q.x + q.width, q.y + q.height), Vec2(q.x, q.y + q.height)};
-        };
-        ui.AddQuad(corners(r), border, textures.White());
-        ui.AddQuad(corners({r.x + b, r.y + b, r.width - 2 * b, r.height - 2 * b}), fill, textures.White());
-        AddLabel(ui, corners(r), text, {}, textSize, TextAlignment::Center, true, ink);
-    };
-    for (const BannerView& banner : TestAdNetworks::Banners()) {
-        if (!banner.visible) continue;
-        const float w = static_cast<float>(banner.size.width) * dp, h = static_cast<float>(banner.size.height) * dp;
-        float x = (frameSize.x - w) / 2, y = 0;
-        switch (banner.position) {
-            case AdPosition::Top: break;
-            case AdPosition::Bottom: y = frameSize.y - h; break;
-            case AdPosition::TopLeft: x = 0; break;
-            case AdPosition::TopRight: x = frameSize.x - w; break;
-            case AdPosition::BottomLeft: x = 0, y = frameSize.y - h; break;
-            case AdPosition::BottomRight: x = frameSize.x - w, y = frameSize.y - h; break;
-        }
-        box({x, y, w, h}, "Test ad: " + std::string(banner.slot == BannerSlot::Large ? "large banner " : "banner ") +
-                              std::to_string(banner.size.width) + " x " + std::to_string(banner.size.height),
-            std::min(h * 0.3f, 16 * dp));
-    }
-    if (auto ad = TestAdNetworks::FullScreenAd()) {
-        const int seconds = static_cast<int>(std::ceil(std::max(0.0f, ad->secondsLeft)));
-        box({0, 0, frameSize.x, frameSize.y},
-            std::string("Test ") + AdKindName(ad->kind) + " ad (" + AdNetworkName(ad->network) + " network)\ncloses in " +
-                std::to_string(seconds) + " s",
-            24 * dp);
-    }
-}
-
-void GlRenderBackend::Impl::BuildScreenLayer() {
+void GlRenderBackend::Impl::BuildScreenLayer(const ScreenOverlayList& overlayList) {
     ui.Clear();
     for (const UiDrawItem& item : Ui::DrawItems()) {
         if (!item.graphic) continue;
@@ -810,7 +597,15 @@ void GlRenderBackend::Impl::BuildScreenLayer() {
         ui.AddQuad({Vec2(q.x, q.y), Vec2(q.x + q.width, q.y), Vec2(q.x + q.width, q.y + q.height), Vec2(q.x, q.y + q.height)},
                    tint, target->color, 1, 0);
     }
-    AddAds();
+    for (const ScreenOverlayList::Item& item : overlayList.Items()) {
+        const Vec2 a = item.position, b = item.position + item.size;
+        const Corners corners{a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)};
+        if (item.text.empty()) {
+            ui.AddQuad(corners, ToVec4(item.color), textures.White());
+        } else {
+            AddLabel(ui, corners, item.text, {}, item.textSize, TextAlignment::Center, true, ToVec4(item.color));
+        }
+    }
 }
 
 void GlRenderBackend::Impl::DrawScreenLayer(const gl::UiGeometry& geometry, Vec2 screenSize, int targetHeight,
@@ -884,7 +679,6 @@ void GlRenderBackend::SetWindowSize(int width, int height) {
 void GlRenderBackend::BeginFrame(int width, int height) {
     Impl& f = *impl;
     f.frameBegan = Clock::now();
-    ++f.frameNumber;
     f.passes.clear();
     f.clearedTargets.clear();
     width = std::max(1, width);
@@ -907,7 +701,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState& settings) {
+void GlRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState& settings, const DrawList& list) {
     Impl& f = *impl;
     if (!f.frame.framebuffer) return;
     const gl::Target* target = &f.frame;
@@ -921,20 +715,19 @@ void GlRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState
     }
     const bool first = std::find(f.clearedTargets.begin(), f.clearedTargets.end(), targetKey) == f.clearedTargets.end();
     if (first) f.clearedTargets.push_back(targetKey);
-    const bool debug = showDebugShapes && targetKey == 0 && &camera == Camera::Main();
-    f.DrawScene(camera, settings, *target, 1, first, debug);
+    f.DrawScene(camera, settings, list, *target, 1, first);
 }
 
-void GlRenderBackend::EndFrame() {
+void GlRenderBackend::EndFrame(const ScreenOverlayList& overlay) {
     Impl& f = *impl;
     if (!f.frame.framebuffer) return;
-    f.BuildScreenLayer();
+    f.BuildScreenLayer(overlay);
     glBindFramebuffer(GL_FRAMEBUFFER, f.frame.framebuffer);
     glViewport(0, 0, f.frameWidth, f.frameHeight);
     f.DrawScreenLayer(f.ui, Vec2(static_cast<float>(f.frameWidth), static_cast<float>(f.frameHeight)), f.frameHeight, 1);
     f.finishedAFrame = true;
 
-    // Forget the targets of render textures that are gone, and characters likewise.
+    // Forget the targets of render textures that are gone.
     for (auto it = f.renderTargets.begin(); it != f.renderTargets.end();) {
         const ObjectId id{static_cast<uint32_t>(it->first >> 32), static_cast<uint32_t>(it->first)};
         if (FindObject(id)) {
@@ -943,11 +736,6 @@ void GlRenderBackend::EndFrame() {
             gl::Delete(it->second);
             it = f.renderTargets.erase(it);
         }
-    }
-    if (f.frameNumber % 600 == 0) {
-        std::erase_if(f.characters, [](const auto& entry) {
-            return !FindObject(ObjectId{entry.first, entry.second.generation});
-        });
     }
 
     if (f.windowWidth > 0 && f.windowHeight > 0) {
@@ -1007,10 +795,12 @@ Result<FrameImage> GlRenderBackend::ReadFrame(int superSize) {
     if (!made) return made.GetError();
     gl::Target large = made.Value();
     bool first = true;
+    RenderSystem* system = RenderSystem::Current();
     for (const Pass& pass : f.passes) {
         const Camera* camera = pass.camera.Get();
-        if (!camera) continue;
-        f.DrawScene(*camera, pass.settings, large, scale, first, false);
+        if (!camera || !system) continue;
+        system->BuildDrawList(*camera, f.redrawList, false);
+        f.DrawScene(*camera, pass.settings, f.redrawList, large, scale, first);
         first = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, large.framebuffer);
