@@ -7,17 +7,17 @@
 // finishes the frame with the screen overlay and writes the screenshots asked for
 // during it. At a scene load it applies the scene's render settings.
 //
-// The lists below are what a backend draws from: the live components of each kind,
-// in the order they became live.
+// The lists below hold the live components of each kind, in the order they became
+// live: what draw lists are built from (lights are read by the backend directly).
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
-#include "platform/core/DebugDraw.h"
 #include "platform/core/ScreenOverlay.h"
 #include "platform/core/Subsystem.h"
 #include "platform/render/DrawList.h"
