@@ -46,7 +46,8 @@ void CharacterModel::Pose(float seconds) {
     PoseKind kind = PoseKind::Locomotion;
     float normalizedTime = 0;
     if (PlayedState state; PlayedAnimation::BaseState(Owner(), state)) {
-        if (state.nameHash != stateHash || stateHash == 0) {
+        if (!stateKnown || state.nameHash != stateHash) {
+            stateKnown = true;
             stateHash = state.nameHash;
             stateKind = PoseKindOf(state.name);
         }

@@ -77,6 +77,8 @@ private:
     Vec3 lastPosition{0};
     float speed = 0;   // scene units per second over the ground, eased
     float stride = 0;  // 0..1 through the walk cycle
+    // The pose kind of the state last played, looked up once per state change.
+    bool stateKnown = false;
     uint32_t stateHash = 0;
     PoseKind stateKind = PoseKind::Locomotion;
     CharacterPose pose;
