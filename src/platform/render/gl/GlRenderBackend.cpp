@@ -12,7 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/gl/GlRenderBackendImpl.h"
+#include "platform/render/internal/GlRenderBackendImpl.h"
 #include "platform/render/gl/GlShaders.h"
 
 namespace hg {

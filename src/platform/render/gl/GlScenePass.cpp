@@ -12,7 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/gl/GlRenderBackendImpl.h"
+#include "platform/render/internal/GlRenderBackendImpl.h"
 
 namespace hg {
 

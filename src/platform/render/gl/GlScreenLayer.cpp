@@ -9,7 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/gl/GlRenderBackendImpl.h"
+#include "platform/render/internal/GlRenderBackendImpl.h"
 #include "platform/ui/Gui.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UiFrame.h"
