@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Math.h"
 #include "platform/core/Subsystem.h"
 #include "platform/physics/Collider.h"
@@ -25,13 +26,6 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace hg {
-
-// A coloured line in world space for the debug view.
-struct DebugLine {
-    Vec3 from{0};
-    Vec3 to{0};
-    Color color;
-};
 
 class PhysicsWorld final : public Subsystem {
 public:

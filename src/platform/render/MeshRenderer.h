@@ -26,6 +26,8 @@ public:
     MaterialKind material = MaterialKind::Lit;
     std::string texture;                      // content path of a picture; empty: the colour alone
 
+    void Draw(DrawList& list, const DrawView& view) const override;
+
     static void Describe(TypeInfo<MeshRenderer>& t);
 };
 

@@ -42,7 +42,7 @@ void NullRenderBackend::BeginFrame(int width, int height) {
     screenDrawn = false;
 }
 
-void NullRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState& settings) {
+void NullRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState& settings, const DrawList&) {
     CameraPass pass;
     pass.camera = Ref<Camera>::FromId(camera.Id());
     if (camera.targetTexture) pass.target = camera.targetTexture.Id();
@@ -58,7 +58,7 @@ void NullRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsSta
     passes.push_back(pass);
 }
 
-void NullRenderBackend::EndFrame() { finished = drawing; }
+void NullRenderBackend::EndFrame(const ScreenOverlayList&) { finished = drawing; }
 
 Result<FrameImage> NullRenderBackend::ReadFrame(int superSize) {
     const int scale = std::max(1, superSize);

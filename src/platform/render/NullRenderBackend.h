@@ -23,9 +23,10 @@ class NullRenderBackend final : public RenderBackend {
 public:
     NullRenderBackend(int screenWidth, int screenHeight);
 
+    bool DrawsPictures() const override { return false; }
     void BeginFrame(int width, int height) override;
-    void DrawCamera(const Camera& camera, const RenderSettingsState& settings) override;
-    void EndFrame() override;
+    void DrawCamera(const Camera& camera, const RenderSettingsState& settings, const DrawList& list) override;
+    void EndFrame(const ScreenOverlayList& overlay) override;
     Result<FrameImage> ReadFrame(int superSize) override;
 
     // The camera passes of the latest frame, in the order drawn.

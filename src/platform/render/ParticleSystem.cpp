@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/SceneQueries.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/Physics.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/RenderSystem.h"
 
 namespace hg {
@@ -34,7 +35,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Advance(float gameSeconds) {
     if (!(gameSeconds > 0)) return;
-    const Vec3 pull = Physics::Gravity() * gravityModifier * gameSeconds;
+    const Vec3 pull = SceneQueries::Gravity() * gravityModifier * gameSeconds;
     for (Particle& p : particles) {
         p.age += gameSeconds;
         p.velocity += pull;
@@ -77,6 +78,14 @@ float ParticleSystem::NextUnit() {
     randomState ^= randomState >> 17;
     randomState ^= randomState << 5;
     return static_cast<float>(randomState >> 8) * (1.0f / 16777216.0f);
+}
+
+void ParticleSystem::Draw(DrawList& list, const DrawView& view) const {
+    for (const Particle& particle : particles) {
+        Color color = particle.color;
+        if (lifetime > 0) color.a *= Math::Clamp01(1 - particle.age / lifetime);
+        list.AddSprite(view, particle.position, Vec2(particle.size), color, DrawTexture::ParticleDot());
+    }
 }
 
 void ParticleSystem::Describe(TypeInfo<ParticleSystem>& t) {

@@ -5,8 +5,8 @@
 // Playing, it emits `emissionRate` particles a second from its object's world
 // position, each heading away along the object's forward within a cone of
 // `coneAngle` degrees at `startSpeed`, pulled by `gravityModifier` times the physics
-// gravity, and gone after `lifetime` seconds. A looping system plays until Stop; a
-// one-shot system emits for `duration` seconds and stops playing once its last
+// world's gravity (none without one), and gone after `lifetime` seconds. A looping
+// system plays until Stop; a one-shot system emits for `duration` seconds and stops playing once its last
 // particle is gone. Stop ends the emission; particles already out live on. A system
 // whose object is deactivated (or that is disabled) stops and loses its particles.
 #include <cstdint>
@@ -17,6 +17,9 @@
 #include "platform/core/TypeRegistry.h"
 
 namespace hg {
+
+class DrawList;
+struct DrawView;
 
 struct Particle {
     Vec3 position{0};  // world space
@@ -36,7 +39,7 @@ public:
     float startSpeed = 5;      // scene units per second
     float startSize = 1;       // scene units across
     Color startColor;
-    float gravityModifier = 0;  // times Physics::Gravity()
+    float gravityModifier = 0;  // times the physics world's gravity
     float coneAngle = 25;       // degrees between the forward and the cone's edge
     int maxParticles = 1000;    // emission pauses while this many are out
 
@@ -49,6 +52,8 @@ public:
     bool IsAlive() const { return playing || !particles.empty(); }
     void Clear() { particles.clear(); }
     const std::vector<Particle>& Particles() const { return particles; }
+    // Adds each particle as a soft round dot facing the view, fading with age.
+    void Draw(DrawList& list, const DrawView& view) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -5,9 +5,9 @@
 // then, after the GUI pass, EndFrame. Headless, the null backend draws nothing and
 // keeps what each camera would have drawn; the window's OpenGL backend draws.
 //
-// What a camera draws is in RenderSystem's lists of live renderers, particle
-// systems and lights, each shown by the cameras that see its object's layer
-// (Camera::Sees).
+// What a camera draws comes as its DrawList, filled by the render step from the
+// renderers and particle systems the camera sees (Camera::Sees); it is lit by
+// RenderSystem's live lights.
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +17,8 @@
 namespace hg {
 
 class Camera;
+class DrawList;
+class ScreenOverlayList;
 
 // A frame read back: RGB at 8 bits a channel, rows from the top.
 struct FrameImage {
@@ -29,14 +31,16 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
 
+    // False for a backend that draws no pictures: it is handed empty draw lists.
+    virtual bool DrawsPictures() const = 0;
     // A new frame for a screen of `width` × `height` pixels.
     virtual void BeginFrame(int width, int height) = 0;
-    // One camera's picture, into its target texture or onto the screen, with the
-    // render settings in effect for it.
-    virtual void DrawCamera(const Camera& camera, const RenderSettingsState& settings) = 0;
-    // The canvases (Ui::DrawItems()) and the GUI pass's draws (Gui::Records()) over
-    // the cameras' pictures; the frame is finished.
-    virtual void EndFrame() = 0;
+    // One camera's picture of `list`, into its target texture or onto the screen,
+    // with the render settings in effect for it.
+    virtual void DrawCamera(const Camera& camera, const RenderSettingsState& settings, const DrawList& list) = 0;
+    // The canvases (Ui::DrawItems()), the GUI pass's draws (Gui::Records()) and then
+    // `overlay` over the cameras' pictures; the frame is finished.
+    virtual void EndFrame(const ScreenOverlayList& overlay) = 0;
     // The last finished frame at `superSize` (1 or more) times its size. Before the
     // first frame: a black picture of the screen's size then.
     virtual Result<FrameImage> ReadFrame(int superSize) = 0;

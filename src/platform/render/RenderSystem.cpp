@@ -11,7 +11,9 @@
 #include "platform/core/EngineAccess.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scenes.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CharacterModel.h"
 #include "platform/render/Light.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/ParticleSystem.h"
@@ -62,6 +64,9 @@ void RenderSystem::Animate(float gameSeconds) {
     for (const Ref<TrailRenderer>& ref : trails) {
         if (TrailRenderer* t = ref.Get(); t && t->IsLive()) t->Advance(gameSeconds);
     }
+    for (const Ref<CharacterModel>& ref : characters) {
+        if (CharacterModel* c = ref.Get(); c && c->IsLive()) c->Pose(gameSeconds);
+    }
 }
 
 void RenderSystem::Render() {
@@ -72,7 +77,11 @@ void RenderSystem::Render() {
 }
 
 void RenderSystem::FinishFrame() {
-    backend->EndFrame();
+    overlay.Clear();
+    if (backend->DrawsPictures()) {
+        ScreenOverlay::Fill(Vec2(static_cast<float>(frameWidth), static_cast<float>(frameHeight)), overlay);
+    }
+    backend->EndFrame(overlay);
 
     if (screenshots.empty()) return;
     std::vector<Screenshot> due = std::exchange(screenshots, {});
@@ -89,6 +98,11 @@ void RenderSystem::FinishFrame() {
 void RenderSystem::DrawCameras() {
     renderHooks.clear();
     EngineAccess::ForEachLive(kHookRender, [this](Behaviour& b) { renderHooks.push_back(&b); });
+
+    // A model that became live after this frame's animation step has its first pose.
+    for (const Ref<CharacterModel>& ref : characters) {
+        if (CharacterModel* c = ref.Get(); c && c->IsLive() && !c->posed) c->Pose(0);
+    }
 
     orderedCameras.clear();
     for (const Ref<Camera>& ref : cameras) {
@@ -109,11 +123,34 @@ void RenderSystem::DrawCameras() {
         for (Behaviour* b : renderHooks) {
             if (&b->Owner() == owner && b->IsLive()) b->OnPreRender();
         }
-        if (camera->Draws()) backend->DrawCamera(*camera, RenderSettings::Current());
+        if (camera->Draws()) {
+            drawList.Clear();
+            if (backend->DrawsPictures()) {
+                BuildDrawList(*camera, drawList, showDebugLines && !camera->targetTexture && camera == Camera::Main());
+            }
+            backend->DrawCamera(*camera, RenderSettings::Current(), drawList);
+        }
         for (Behaviour* b : renderHooks) {
             if (&b->Owner() == owner && b->IsLive()) b->OnPostRender();
         }
     }
+}
+
+void RenderSystem::BuildDrawList(const Camera& camera, DrawList& list, bool withDebugLines) {
+    list.Clear();
+    const Transform& eye = camera.GetTransform();
+    const DrawView view{eye.Position(), eye.Right(), eye.Up()};
+    for (const Ref<Renderer>& ref : renderers) {
+        const Renderer* r = ref.Get();
+        if (r && r->IsLive() && camera.Sees(r->Owner())) r->Draw(list, view);
+    }
+    for (const Ref<ParticleSystem>& ref : particleSystems) {
+        const ParticleSystem* p = ref.Get();
+        if (p && p->IsLive() && camera.Sees(p->Owner())) p->Draw(list, view);
+    }
+    if (!withDebugLines) return;
+    DebugDraw::Fill(engine, debugLines);
+    for (const DebugLine& line : debugLines) list.AddLine(line.from, line.to, line.color);
 }
 
 void RenderSystem::SceneBuilt(int index) {

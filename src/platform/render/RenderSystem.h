@@ -1,28 +1,33 @@
 #pragma once
 // RenderSystem: the render module's part in the frame loop (engine modules only).
-// Frame step 5 moves particles and trails on by the frame's game time; the render
-// step (7) draws every live camera in depth order with its pre/post render hooks,
-// and once the GUI phase has built the UI's frame, finishes the picture over it and
-// writes the screenshots asked for during the frame. At a scene load it applies the
-// scene's render settings.
+// Frame step 5 moves particles and trails on by the frame's game time and poses the
+// character models (after the animators have advanced); the render step (7) draws
+// every live camera in depth order with its pre/post render hooks, each from the
+// draw list it builds for it; once the GUI phase has built the UI's frame, it
+// finishes the picture over it with the screen overlay and writes the screenshots
+// asked for during the frame. At a scene load it applies the scene's render settings.
 //
-// The lists below are what a backend draws from: the live components of each kind,
-// in the order they became live.
+// The lists below hold the live components of each kind, in the order they became
+// live: what draw lists are built from (lights are read by the backend directly).
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Object.h"
 #include "platform/core/Result.h"
+#include "platform/core/ScreenOverlay.h"
 #include "platform/core/Subsystem.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/RenderBackend.h"
 
 namespace hg {
 
 class Behaviour;
 class Camera;
+class CharacterModel;
 class Light;
 class ParticleSystem;
 class Renderer;
@@ -45,6 +50,14 @@ public:
     const std::vector<Ref<ParticleSystem>>& ParticleSystems() const { return particleSystems; }
     const std::vector<Ref<Light>>& Lights() const { return lights; }
 
+    // Empties `list`, then fills it with what `camera` sees as it is now: its live
+    // renderers and particle systems, in the order they became live, and with
+    // `debugLines` the developer view's lines (DebugDraw).
+    void BuildDrawList(const Camera& camera, DrawList& list, bool debugLines);
+
+    // The developer view: DebugDraw's lines over the main camera's picture on the screen.
+    bool showDebugLines = false;
+
     RenderBackend& Backend() { return *backend; }
     // The window module installs its backend here; nullptr goes back to the null backend.
     void SetBackend(std::unique_ptr<RenderBackend> next);
@@ -57,6 +70,7 @@ public:
 
 private:
     friend class Camera;
+    friend class CharacterModel;
     friend class Light;
     friend class ParticleSystem;
     friend class Renderer;
@@ -86,12 +100,16 @@ private:
     std::vector<Ref<Camera>> cameras;
     std::vector<Ref<Renderer>> renderers;
     std::vector<Ref<TrailRenderer>> trails;
+    std::vector<Ref<CharacterModel>> characters;
     std::vector<Ref<ParticleSystem>> particleSystems;
     std::vector<Ref<Light>> lights;
     std::vector<Screenshot> screenshots;
     // Reused each frame so a running level draws without allocating.
     std::vector<Camera*> orderedCameras;
     std::vector<Behaviour*> renderHooks;
+    DrawList drawList;
+    std::vector<DebugLine> debugLines;
+    ScreenOverlayList overlay;
     int frameWidth = 0;
     int frameHeight = 0;
 };

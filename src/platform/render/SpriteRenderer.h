@@ -13,6 +13,8 @@ public:
     std::string sprite;  // content path of a picture; empty: a plain square of `color`
     Color color;         // multiplies the picture
 
+    void Draw(DrawList& list, const DrawView& view) const override;
+
     static void Describe(TypeInfo<SpriteRenderer>& t);
 };
 

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "platform/core/SceneObject.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
+#include "platform/core/SceneQueries.h"
 #include "platform/render/Camera.h"
 
 namespace hg {
@@ -18,12 +17,9 @@ SceneObject* TapPicking::Tap(Vec2 pixel) {
     const float along = Math::Dot(ray.direction, camera->GetTransform().Forward());
     const float reach = std::max(0.0f, camera->farClipPlane - camera->nearClipPlane) / std::max(along, 1e-3f);
     // What the player tapped is what was drawn: the poses as they are now.
-    Physics::SyncTransforms();
-    RaycastHit hit;
-    if (!Physics::Raycast(ray.origin, ray.direction, hit, reach, camera->cullingMask)) return nullptr;
-    Collider* collider = hit.collider.Get();
-    if (!collider) return nullptr;
-    SceneObject& tapped = collider->Owner();
+    SceneObject* hit = SceneQueries::FirstHit(ray.origin, ray.direction, reach, camera->cullingMask.bits);
+    if (!hit) return nullptr;
+    SceneObject& tapped = *hit;
     std::vector<Ref<Behaviour>> listeners;
     for (Behaviour* b : tapped.GetAll<Behaviour>()) listeners.emplace_back(b);
     // A listener may switch off the ones after it.

@@ -31,6 +31,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    void Draw(DrawList& list, const DrawView& view) const override;
+
     static void Describe(TypeInfo<TrailRenderer>& t);
 
 private:

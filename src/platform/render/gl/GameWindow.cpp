@@ -10,8 +10,8 @@
 // - Frame step 1 pumps SDL's events (before the input module applies them): every
 //   event goes to Input::HandleSdlEvent; closing the window quits; losing focus,
 //   minimising or going to the background pauses the engine until it comes back.
-// - F2 shows collider outlines, the navigation mesh and agent paths over the main
-//   camera's picture; F3 shows frame times.
+// - F2 shows the developer view's lines (collider outlines, the navigation mesh and
+//   agent paths) over the main camera's picture; F3 shows frame times.
 // - Frames are drawn by GlRenderBackend, installed in the render system; the buffer
 //   swap waits for the display's refresh (vsync) where the system offers it.
 // - Without a display, or without OpenGL 3.3 (or GLES 3.0), nothing opens and the
@@ -184,7 +184,8 @@ private:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullScreen();
                 if (GlRenderBackend* installed = Installed()) {
-                    if (e.key.keysym.sym == SDLK_F2) installed->showDebugShapes = !installed->showDebugShapes;
+                    RenderSystem& render = *RenderSystem::Current();
+                    if (e.key.keysym.sym == SDLK_F2) render.showDebugLines = !render.showDebugLines;
                     if (e.key.keysym.sym == SDLK_F3) installed->showFrameTimes = !installed->showFrameTimes;
                 }
                 break;

@@ -3,43 +3,17 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
-#include "platform/ads/TestAdNetworks.h"
-#include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Time.h"
-#include "platform/core/Transform.h"
-#include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/render/TrailRenderer.h"
-#include "platform/render/gl/BlockModel.h"
-#include "platform/render/gl/CharacterModel.h"
-#include "platform/render/gl/CharacterPose.h"
-#include "platform/render/gl/FontAtlas.h"
-#include "platform/render/gl/GlResources.h"
+#include "platform/render/internal/GlRenderBackendImpl.h"
 #include "platform/render/gl/GlShaders.h"
-#include "platform/render/gl/UiGeometry.h"
-#include "platform/ui/Gui.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UiFrame.h"
 
 namespace hg {
 
@@ -47,78 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using gl::Corners;
-constexpr int kPrimitiveCount = 5;
-constexpr int kMaxLights = 8;
-constexpr int kMaxDirectionalLights = 2;
-
-uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.slot) << 32) | id.generation; }
-Vec4 ToVec4(Color c) { return Vec4(c.r, c.g, c.b, c.a); }
-
-// A vertex of the world-space layer (sprites, particles, trails, debug lines).
-struct WorldVertex {
-    Vec3 position{0};
-    Vec2 uv{0};
-    Vec4 color{1};
-};
-
-struct WorldBatch {
-    unsigned texture = 0;
-    GLenum mode = GL_TRIANGLES;
-    uint32_t first = 0, count = 0;
-};
-
-// One mesh to draw: sorted by `key` (opaque) or by distance (see-through).
-struct MeshDraw {
-    uint64_t key = 0;
-    float distance = 0;
-    uint32_t instance = 0;
-};
-
-// The frame's clip planes, from a view-projection matrix; a sphere entirely outside
-// one of them is not drawn.
-struct Frustum {
-    std::array<Vec4, 6> planes;
-    explicit Frustum(const Mat4& m) {
-        const Mat4 t = glm::transpose(m);
-        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-        for (Vec4& p : planes) p /= Math::Length(Vec3(p));
-    }
-    bool Sees(Vec3 center, float radius) const {
-        for (const Vec4& p : planes) {
-            if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
-        }
-        return true;
-    }
-};
-
-// What the backend remembers of a character between frames.
-struct CharacterState {
-    uint32_t generation = 0;
-    uint64_t frame = UINT64_MAX;
-    Vec3 lastPosition{0};
-    float speed = 0;
-    float stride = 0;
-    bool posed = false;
-    CharacterPose pose;
-    Figure figure;
-};
-
-// How a camera pass of this frame was drawn, to draw it again for a screenshot.
-struct Pass {
-    Ref<Camera> camera;
-    RenderSettingsState settings;
-};
-
-void Store(gl::Instance& out, const Mat4& model, Vec4 color) {
-    std::memcpy(out.model, glm::value_ptr(model), sizeof out.model);
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    std::memcpy(out.normalMatrix, glm::value_ptr(normal), sizeof out.normalMatrix);
-    std::memcpy(out.color, glm::value_ptr(color), sizeof out.color);
-}
-
-float LargestScale(const Mat4& m) {
-    return std::max({Math::Length(Vec3(m[0])), Math::Length(Vec3(m[1])), Math::Length(Vec3(m[2]))});
-}
+using gl::Key;
+using gl::kPrimitiveCount;
 
 // A soft round dot for particles.
 std::vector<uint8_t> ParticlePixels(int size) {
@@ -150,98 +54,6 @@ void FlipRows(std::vector<uint8_t>& rgba, int width, int height, FrameImage& out
 }
 
 }  // namespace
-
-struct GlRenderBackend::Impl {
-    std::function<void()> present;
-
-    gl::Program meshProgram, worldProgram, screenProgram;
-    struct {
-        int viewProjection, cameraPosition, texture, lit, ambient, lightCount, lightPosition, lightDirection, lightColor,
-            fogMode, fogColor, fogParams;
-    } mesh{};
-    struct {
-        int viewProjection, cameraPosition, texture, fogMode, fogColor, fogParams;
-    } world{};
-    struct {
-        int screen, texture, text, edge;
-    } screen{};
-
-    std::array<gl::GpuMesh, kPrimitiveCount> primitives;
-    std::vector<gl::GpuMesh> models;                 // index + kPrimitiveCount in draw keys
-    std::unordered_map<std::string, int> modelSlots;  // path -> mesh index; -1 for a model that failed
-    gl::TextureCache textures;
-    gl::Texture particleTexture;
-    std::unordered_map<std::string, std::unique_ptr<FontAtlas>> fonts;  // null: failed to load
-    struct FontTexture {
-        gl::Texture texture;
-        uint32_t version = 0;  // of the atlas when it was last uploaded
-    };
-    std::unordered_map<FontAtlas*, FontTexture> fontTextures;
-    FontAtlas* defaultFont = nullptr;
-
-    GLuint instanceBuffer = 0, worldVao = 0, worldBuffer = 0, screenVao = 0, screenBuffer = 0;
-    size_t instanceCapacity = 0, worldCapacity = 0, screenCapacity = 0;  // bytes
-
-    gl::Target frame;
-    int frameWidth = 0, frameHeight = 0;
-    int windowWidth = 0, windowHeight = 0;
-    bool finishedAFrame = false;
-    std::unordered_map<uint64_t, gl::Target> renderTargets;  // by RenderTexture id
-
-    uint64_t frameNumber = 0;
-    std::vector<Pass> passes;
-    std::vector<uint64_t> clearedTargets;  // this frame (0 is the frame picture)
-
-    // Reused every frame.
-    std::vector<gl::Instance> instances, sortedInstances;
-    std::vector<MeshDraw> opaque, seeThrough;
-    std::vector<WorldVertex> worldVertices;
-    std::vector<WorldBatch> worldBatches;
-    gl::UiGeometry ui;
-    gl::UiGeometry overlay;
-    std::vector<GlyphQuad> glyphs;
-    std::vector<DebugLine> debugLines;
-
-    std::unordered_map<uint32_t, CharacterState> characters;  // by object slot
-    std::unordered_map<uint32_t, PoseKind> poseKinds;         // by state name hash
-
-    Clock::time_point frameBegan, lastFrameEnded;
-    float frameMs = 0, drawMs = 0;
-
-    Result<void> Init();
-    void Shutdown();
-
-    const gl::GpuMesh* MeshAt(uint32_t index) const;
-    int ModelIndex(const std::string& path);
-    FontAtlas* Font(const std::string& path);
-    unsigned FontTextureOf(FontAtlas* font);
-    void RefreshFontTextures();
-    const gl::Target* RenderTargetFor(const RenderTexture& texture);
-
-    void DrawScene(const Camera& camera, const RenderSettingsState& settings, const gl::Target& target, int scale,
-                   bool clearColor, bool debugShapes);
-    void CollectRenderers(const Camera& camera, const Frustum& frustum, Vec3 eye, Vec3 right, Vec3 up);
-    void AddMesh(uint32_t meshIndex, unsigned texture, bool lit, const Mat4& model, Vec4 color, Vec3 eye,
-                 const Frustum& frustum);
-    void AddCharacter(const CharacterModel& model, Vec3 eye, const Frustum& frustum);
-    void AddSprite(Vec3 center, Vec2 size, Vec3 right, Vec3 up, Vec4 color, unsigned texture);
-    void AddTrail(const TrailRenderer& trail, Vec3 eye);
-    void AddDebugLines();
-    void PushWorld(const WorldVertex& v, unsigned texture, GLenum mode);
-    void SetFog(int modeUniform, int colorUniform, int paramsUniform, const RenderSettingsState& s);
-    void SetLights(Vec3 eye);
-    void DrawMeshes(std::vector<MeshDraw>& draws, bool seeThroughPass);
-    void DrawWorldLayer();
-
-    void BuildScreenLayer();
-    void AddAds();
-    void AddLabel(gl::UiGeometry& into, const Corners& corners, const std::string& text, const std::string& font,
-                  float pixelSize, TextAlignment alignment, bool wrap, Vec4 color);
-    void DrawScreenLayer(const gl::UiGeometry& geometry, Vec2 screenSize, int targetHeight, float scale);
-    void UpdateCharacter(const CharacterModel& model, CharacterState& state);
-    void Upload(GLuint buffer, GLenum kind, const void* data, size_t bytes, size_t& capacity);
-    Result<FrameImage> Read(const gl::Target& target);
-};
 
 Result<void> GlRenderBackend::Impl::Init() {
     auto meshBuilt = gl::Program::Build("mesh", gl::shaders::kMeshVertex, gl::shaders::kMeshFragment);
@@ -338,37 +150,6 @@ int GlRenderBackend::Impl::ModelIndex(const std::string& path) {
     return index;
 }
 
-FontAtlas* GlRenderBackend::Impl::Font(const std::string& path) {
-    if (auto it = fonts.find(path); it != fonts.end()) return it->second ? it->second.get() : defaultFont;
-    auto loaded = FontAtlas::Load(path);
-    if (!loaded) Log::Error(loaded.ErrorMessage() + "; labels naming it use the default font");
-    FontAtlas* font = loaded ? loaded.Value().get() : nullptr;
-    fonts.emplace(path, loaded ? std::move(loaded.Value()) : nullptr);
-    return font ? font : defaultFont;
-}
-
-unsigned GlRenderBackend::Impl::FontTextureOf(FontAtlas* font) {
-    auto it = fontTextures.find(font);
-    if (it == fontTextures.end()) {
-        it = fontTextures.emplace(font, FontTexture{gl::UploadAlpha(font->Pixels().data(), font->Width(), font->Height()),
-                                                    font->Version()}).first;
-    }
-    return it->second.texture.id;
-}
-
-// Glyphs drawn into an atlas since its last upload reach the GPU before the screen
-// layer draws.
-void GlRenderBackend::Impl::RefreshFontTextures() {
-    for (auto& [font, texture] : fontTextures) {
-        if (texture.version == font->Version()) continue;
-        glBindTexture(GL_TEXTURE_2D, texture.texture.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font->Width(), font->Height(), GL_RED, GL_UNSIGNED_BYTE,
-                        font->Pixels().data());
-        texture.version = font->Version();
-    }
-}
-
 const gl::Target* GlRenderBackend::Impl::RenderTargetFor(const RenderTexture& texture) {
     const Vec2 size = texture.Size();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
@@ -390,462 +171,13 @@ const gl::Target* GlRenderBackend::Impl::RenderTargetFor(const RenderTexture& te
     return &it->second;
 }
 
-void GlRenderBackend::Impl::Upload(GLuint buffer, GLenum kind, const void* data, size_t bytes, size_t& capacity) {
+void GlRenderBackend::Impl::Upload(unsigned buffer, unsigned kind, const void* data, size_t bytes, size_t& capacity) {
     glBindBuffer(kind, buffer);
     if (bytes > capacity) {
         capacity = std::max(bytes, capacity * 2);
         glBufferData(kind, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
     }
     if (bytes > 0) glBufferSubData(kind, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
-void GlRenderBackend::Impl::SetFog(int modeUniform, int colorUniform, int paramsUniform, const RenderSettingsState& s) {
-    int mode = 0;
-    if (s.fog) mode = s.fogMode == FogMode::Linear ? 1 : s.fogMode == FogMode::Exponential ? 2 : 3;
-    glUniform1i(modeUniform, mode);
-    glUniform3f(colorUniform, s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    glUniform3f(paramsUniform, s.fogDensity, s.fogStartDistance, s.fogEndDistance);
-}
-
-void GlRenderBackend::Impl::SetLights(Vec3 eye) {
-    struct Chosen {
-        const Light* light;
-        float distance;
-    };
-    std::array<Chosen, 32> found{};
-    size_t count = 0;
-    int directional = 0;
-    if (const RenderSystem* system = RenderSystem::Current()) {
-        for (const Ref<Light>& ref : system->Lights()) {
-            const Light* light = ref.Get();
-            if (!light || !light->IsLive() || !(light->intensity > 0) || count == found.size()) continue;
-            if (light->kind == LightKind::Directional) {
-                if (directional == kMaxDirectionalLights) continue;
-                ++directional;
-                found[count++] = {light, -1};
-            } else {
-                found[count++] = {light, Math::Distance(light->GetTransform().Position(), eye) - light->range};
-            }
-        }
-    }
-    std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const Chosen& a, const Chosen& b) { return a.distance < b.distance; });
-    count = std::min<size_t>(count, kMaxLights);
-    std::array<Vec4, kMaxLights> position{}, direction{}, color{};
-    for (size_t i = 0; i < count; ++i) {
-        const Light& l = *found[i].light;
-        const Transform& t = l.GetTransform();
-        const float kind = l.kind == LightKind::Directional ? 0.0f : l.kind == LightKind::Point ? 1.0f : 2.0f;
-        position[i] = Vec4(t.Position(), kind);
-        direction[i] = Vec4(t.Forward(), std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Math::kDegToRad));
-        color[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, std::max(l.range, 0.0f));
-    }
-    glUniform1i(mesh.lightCount, static_cast<int>(count));
-    glUniform4fv(mesh.lightPosition, kMaxLights, glm::value_ptr(position[0]));
-    glUniform4fv(mesh.lightDirection, kMaxLights, glm::value_ptr(direction[0]));
-    glUniform4fv(mesh.lightColor, kMaxLights, glm::value_ptr(color[0]));
-}
-
-void GlRenderBackend::Impl::AddMesh(uint32_t meshIndex, unsigned texture, bool lit, const Mat4& model, Vec4 color,
-                                    Vec3 eye, const Frustum& frustum) {
-    const gl::GpuMesh* m = MeshAt(meshIndex);
-    if (!m || !(color.w > 0)) return;
-    const Vec3 center(model[3]);
-    if (!frustum.Sees(center, m->radius * LargestScale(model))) return;
-    const auto index = static_cast<uint32_t>(instances.size());
-    instances.emplace_back();
-    Store(instances.back(), model, color);
-    const uint64_t key = (static_cast<uint64_t>(meshIndex) << 40) | (static_cast<uint64_t>(texture) << 1) | (lit ? 1u : 0u);
-    (color.w < 1 ? seeThrough : opaque).push_back({key, Math::Distance(center, eye), index});
-}
-
-void GlRenderBackend::Impl::UpdateCharacter(const CharacterModel& model, CharacterState& state) {
-    const Transform& t = model.GetTransform();
-    const Vec3 here = t.Position();
-    const float seconds = Time::DeltaTime();
-    if (!state.posed) {
-        state.lastPosition = here;
-    } else if (seconds > 0) {
-        Vec3 moved = here - state.lastPosition;
-        moved.y = 0;
-        const float distance = Math::Length(moved);
-        // A jump across the scene (a teleport, a respawn) is not a stride.
-        const float step = distance < 2 ? distance : 0;
-        state.speed = Math::Lerp(state.speed, step / seconds, 1 - std::exp(-seconds * 10));
-        const float scale = std::max(model.height, 0.1f) / 1.8f;
-        state.stride = Math::Repeat(state.stride + step / (1.5f * scale), 1);
-        state.lastPosition = here;
-    }
-
-    CharacterMotion motion;
-    motion.speed = state.speed;
-    motion.stride = state.stride;
-    motion.seconds = static_cast<float>(Time::GameTime());
-    PoseKind kind = PoseKind::Locomotion;
-    float normalizedTime = 0;
-    if (const Animator* animator = model.Owner().Get<Animator>(); animator && animator->LayerCount() > 0) {
-        const AnimatorStateInfo info = animator->GetCurrentStateInfo(0);
-        auto known = poseKinds.find(info.nameHash);
-        if (known == poseKinds.end()) known = poseKinds.emplace(info.nameHash, PoseKindOf(info.name)).first;
-        kind = known->second;
-        normalizedTime = info.normalizedTime;
-        if (!model.swimParameter.empty()) motion.swim = animator->GetFloat(model.swimParameter);
-        if (!model.carryParameter.empty()) motion.carry = animator->GetFloat(model.carryParameter);
-    }
-    const CharacterPose target = PoseFor(kind, normalizedTime, motion);
-    // Poses ease into each other the way cross-fades would.
-    state.pose = state.posed && seconds > 0 ? Blend(state.pose, target, 1 - std::exp(-seconds * 14))
-                 : state.posed               ? state.pose
-                                             : target;
-    state.posed = true;
-    BuildFigure(state.pose, model.height, state.figure);
-}
-
-void GlRenderBackend::Impl::AddCharacter(const CharacterModel& model, Vec3 eye, const Frustum& frustum) {
-    const SceneObject& owner = model.Owner();
-    const Mat4 world = model.GetTransform().LocalToWorld();
-    const float reach = std::max(model.height, 0.1f) * LargestScale(world);
-    if (!frustum.Sees(Vec3(world * Vec4(0, reach * 0.5f, 0, 1)), reach)) return;
-    CharacterState& state = characters[owner.Id().slot];
-    if (state.generation != owner.Id().generation) state = CharacterState{owner.Id().generation};
-    if (state.frame != frameNumber) {
-        UpdateCharacter(model, state);
-        state.frame = frameNumber;
-    }
-    const std::array<Color, 4> colors = {model.skinColor, model.shirtColor, model.trousersColor, model.shoesColor};
-    for (const BodyPart& part : state.figure) {
-        AddMesh(static_cast<uint32_t>(PrimitiveMesh::Box), textures.White(), true, world * part.transform,
-                ToVec4(colors[static_cast<size_t>(part.color)]), eye, frustum);
-    }
-}
-
-void GlRenderBackend::Impl::PushWorld(const WorldVertex& v, unsigned texture, GLenum mode) {
-    if (worldBatches.empty() || worldBatches.back().texture != texture || worldBatches.back().mode != mode) {
-        worldBatches.push_back({texture, mode, static_cast<uint32_t>(worldVertices.size()), 0});
-    }
-    worldVertices.push_back(v);
-    ++worldBatches.back().count;
-}
-
-void GlRenderBackend::Impl::AddSprite(Vec3 center, Vec2 size, Vec3 right, Vec3 up, Vec4 color, unsigned texture) {
-    const Vec3 r = right * (size.x * 0.5f), u = up * (size.y * 0.5f);
-    const WorldVertex tl{center - r + u, {0, 0}, color}, tr{center + r + u, {1, 0}, color};
-    const WorldVertex br{center + r - u, {1, 1}, color}, bl{center - r - u, {0, 1}, color};
-    for (const auto* v : {&tl, &tr, &br, &tl, &br, &bl}) PushWorld(*v, texture, GL_TRIANGLES);
-}
-
-void GlRenderBackend::Impl::AddTrail(const TrailRenderer& trail, Vec3 eye) {
-    const std::vector<TrailPoint>& points = trail.Points();
-    if (points.size() < 2 || !(trail.time > 0)) return;
-    const size_t n = points.size();
-    const auto edge = [&](size_t i, float side) {
-        const Vec3 along = points[std::min(i + 1, n - 1)].position - points[i > 0 ? i - 1 : 0].position;
-        Vec3 across = Math::Normalized(Math::Cross(along, eye - points[i].position));
-        const float width = trail.width * static_cast<float>(i) / static_cast<float>(n - 1);
-        Vec4 color = ToVec4(trail.color);
-        color.w *= Math::Clamp01(1 - points[i].age / trail.time);
-        return WorldVertex{points[i].position + across * (width * 0.5f * side), {side > 0 ? 1.0f : 0.0f, 0}, color};
-    };
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const WorldVertex a = edge(i, -1), b = edge(i, 1), c = edge(i + 1, -1), d = edge(i + 1, 1);
-        for (const auto* v : {&a, &b, &d, &a, &d, &c}) PushWorld(*v, textures.White(), GL_TRIANGLES);
-    }
-}
-
-void GlRenderBackend::Impl::AddDebugLines() {
-    debugLines.clear();
-    if (const PhysicsWorld* physics = PhysicsWorld::Current()) physics->AppendDebugLines(debugLines);
-    const unsigned white = textures.White();
-    for (const DebugLine& line : debugLines) {
-        PushWorld({line.from, {0, 0}, ToVec4(line.color)}, white, GL_LINES);
-        PushWorld({line.to, {0, 0}, ToVec4(line.color)}, white, GL_LINES);
-    }
-    const NavigationSystem* navigation = NavigationSystem::Current();
-    if (!navigation) return;
-    const Vec4 meshColor(0.2f, 0.8f, 1, 0.6f), pathColor(1, 0.5f, 0.1f, 1);
-    const Vec3 lift(0, 0.05f, 0);
-    for (const NavDebugTriangle& t : navigation->DebugTriangles()) {
-        for (const auto& [a, b] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}}) {
-            PushWorld({a + lift, {0, 0}, meshColor}, white, GL_LINES);
-            PushWorld({b + lift, {0, 0}, meshColor}, white, GL_LINES);
-        }
-    }
-    for (const NavDebugPath& path : navigation->DebugPaths()) {
-        for (size_t i = 0; i + 1 < path.corners.size(); ++i) {
-            PushWorld({path.corners[i] + lift * 2.0f, {0, 0}, pathColor}, white, GL_LINES);
-            PushWorld({path.corners[i + 1] + lift * 2.0f, {0, 0}, pathColor}, white, GL_LINES);
-        }
-    }
-}
-
-void GlRenderBackend::Impl::CollectRenderers(const Camera& camera, const Frustum& frustum, Vec3 eye, Vec3 right,
-                                             Vec3 up) {
-    const RenderSystem* system = RenderSystem::Current();
-    if (!system) return;
-    for (const Ref<Renderer>& ref : system->Renderers()) {
-        const Renderer* renderer = ref.Get();
-        if (!renderer || !renderer->IsLive() || !camera.Sees(renderer->Owner())) continue;
-        if (const auto* m = dynamic_cast<const MeshRenderer*>(renderer)) {
-            const int index = m->model.empty() ? static_cast<int>(m->mesh) : ModelIndex(m->model);
-            if (index < 0) continue;
-            AddMesh(static_cast<uint32_t>(index), textures.Get(m->texture), m->material == MaterialKind::Lit,
-                    m->GetTransform().LocalToWorld(), ToVec4(m->color), eye, frustum);
-        } else if (const auto* c = dynamic_cast<const CharacterModel*>(renderer)) {
-            AddCharacter(*c, eye, frustum);
-        } else if (const auto* b = dynamic_cast<const BlockModel*>(renderer)) {
-            const Mat4 world = b->GetTransform().LocalToWorld();
-            for (const BlockPart& part : BlockPartsOf(b->kind)) {
-                Mat4 local = glm::translate(Mat4(1), part.center) * glm::mat4_cast(Math::FromEuler(part.rotation));
-                local = glm::scale(local, part.scale);
-                AddMesh(static_cast<uint32_t>(part.mesh), textures.White(), part.shade != BlockShade::Lamp,
-                        world * local, ToVec4(ShadeColor(part.shade, b->color)), eye, frustum);
-            }
-        } else if (const auto* s = dynamic_cast<const SpriteRenderer*>(renderer)) {
-            const Transform& t = s->GetTransform();
-            const Vec3 scale = t.LossyScale();
-            AddSprite(t.Position(), Vec2(scale.x, scale.y), right, up, ToVec4(s->color), textures.Get(s->sprite));
-        } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(renderer)) {
-            AddTrail(*trail, eye);
-        }
-    }
-    for (const Ref<ParticleSystem>& ref : system->ParticleSystems()) {
-        const ParticleSystem* p = ref.Get();
-        if (!p || !p->IsLive() || !camera.Sees(p->Owner())) continue;
-        for (const Particle& particle : p->Particles()) {
-            Vec4 color = ToVec4(particle.color);
-            if (p->lifetime > 0) color.w *= Math::Clamp01(1 - particle.age / p->lifetime);
-            AddSprite(particle.position, Vec2(particle.size), right, up, color, particleTexture.id);
-        }
-    }
-}
-
-void GlRenderBackend::Impl::DrawMeshes(std::vector<MeshDraw>& draws, bool seeThroughPass) {
-    if (draws.empty()) return;
-    if (seeThroughPass) {
-        std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
-    } else {
-        std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.key < b.key; });
-    }
-    sortedInstances.clear();
-    for (const MeshDraw& d : draws) sortedInstances.push_back(instances[d.instance]);
-    Upload(instanceBuffer, GL_ARRAY_BUFFER, sortedInstances.data(), sortedInstances.size() * sizeof(gl::Instance),
-           instanceCapacity);
-    size_t run = 0;
-    while (run < draws.size()) {
-        size_t end = run + 1;
-        while (end < draws.size() && draws[end].key == draws[run].key) ++end;
-        const uint64_t key = draws[run].key;
-        const gl::GpuMesh* m = MeshAt(static_cast<uint32_t>(key >> 40));
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>((key >> 1) & 0xFFFFFFFFFFull));
-        glUniform1i(mesh.lit, static_cast<int>(key & 1));
-        glBindVertexArray(m->vao);
-        gl::BindInstances(instanceBuffer, run);
-        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - run));
-        run = end;
-    }
-    glBindVertexArray(0);
-}
-
-void GlRenderBackend::Impl::DrawWorldLayer() {
-    if (worldVertices.empty()) return;
-    Upload(worldBuffer, GL_ARRAY_BUFFER, worldVertices.data(), worldVertices.size() * sizeof(WorldVertex),
-           worldCapacity);
-    glBindVertexArray(worldVao);
-    for (const WorldBatch& b : worldBatches) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        if (b.mode == GL_LINES) glDisable(GL_DEPTH_TEST);
-        glDrawArrays(b.mode, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
-        if (b.mode == GL_LINES) glEnable(GL_DEPTH_TEST);
-    }
-    glBindVertexArray(0);
-}
-
-void GlRenderBackend::Impl::DrawScene(const Camera& camera, const RenderSettingsState& settings,
-                                      const gl::Target& target, int scale, bool clearColor, bool debugShapes) {
-    const ScreenRect r = camera.PixelRect();
-    const auto s = static_cast<float>(scale);
-    const int x = static_cast<int>(std::lround(r.x * s)), w = static_cast<int>(std::lround(r.width * s));
-    const int h = static_cast<int>(std::lround(r.height * s));
-    const int y = target.height - static_cast<int>(std::lround(r.y * s)) - h;
-    if (w <= 0 || h <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
-    glClear(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
-
-    // The scene is left-handed; GL's eye space looks down -Z, so the view mirrors Z
-    // (which also turns the triangles' winding: front faces wind clockwise).
-    const float nearPlane = camera.nearClipPlane > 1e-4f ? camera.nearClipPlane : 1e-4f;
-    const float farPlane = camera.farClipPlane > nearPlane ? camera.farClipPlane : nearPlane + 1;
-    const Mat4 view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * camera.WorldToCameraMatrix();
-    const Mat4 projection = glm::perspective(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * Math::kDegToRad,
-                                             camera.Aspect(), nearPlane, farPlane);
-    const Mat4 viewProjection = projection * view;
-    const Frustum frustum(viewProjection);
-    const Transform& eyeTransform = camera.GetTransform();
-    const Vec3 eye = eyeTransform.Position();
-
-    instances.clear();
-    opaque.clear();
-    seeThrough.clear();
-    worldVertices.clear();
-    worldBatches.clear();
-    CollectRenderers(camera, frustum, eye, eyeTransform.Right(), eyeTransform.Up());
-    if (debugShapes) AddDebugLines();
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-    glActiveTexture(GL_TEXTURE0);
-
-    meshProgram.Use();
-    glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(mesh.cameraPosition, eye.x, eye.y, eye.z);
-    glUniform1i(mesh.texture, 0);
-    glUniform3f(mesh.ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
-    SetFog(mesh.fogMode, mesh.fogColor, mesh.fogParams, settings);
-    SetLights(eye);
-    DrawMeshes(opaque, false);
-
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    DrawMeshes(seeThrough, true);
-
-    glDisable(GL_CULL_FACE);
-    worldProgram.Use();
-    glUniformMatrix4fv(world.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(world.cameraPosition, eye.x, eye.y, eye.z);
-    glUniform1i(world.texture, 0);
-    SetFog(world.fogMode, world.fogColor, world.fogParams, settings);
-    DrawWorldLayer();
-
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-}
-
-void GlRenderBackend::Impl::AddLabel(gl::UiGeometry& into, const Corners& corners, const std::string& text,
-                                     const std::string& fontPath, float pixelSize, TextAlignment alignment, bool wrap,
-                                     Vec4 color) {
-    FontAtlas* font = fontPath.empty() ? defaultFont : Font(fontPath);
-    const Vec2 box(glm::length(corners[1] - corners[0]), glm::length(corners[3] - corners[0]));
-    glyphs.clear();
-    font->Layout(text, pixelSize, box, alignment, wrap, glyphs);
-    into.AddText(corners, glyphs, color, FontTextureOf(font));
-}
-
-void GlRenderBackend::Impl::AddAds() {
-    const Vec2 frameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
-    // Banner sizes are in density-independent pixels; a phone held sideways is about
-    // 360 of them tall.
-    const float dp = std::min(frameSize.x, frameSize.y) / 360.0f;
-    const Vec4 fill(0.16f, 0.17f, 0.2f, 0.95f), border(0.9f, 0.75f, 0.2f, 1), ink(1, 1, 1, 1);
-    const auto box = [&](ScreenRect r, const std::string& text, float textSize) {
-        const float b = std::max(1.0f, 2 * dp);
-        const auto corners = [](ScreenRect q) {
-            return Corners{Vec2(q.x, q.y), Vec2(q.x + q.width, q.y), Vec2(q.x + q.width, q.y + q.height), Vec2(q.x, q.y + q.height)};
-        };
-        ui.AddQuad(corners(r), border, textures.White());
-        ui.AddQuad(corners({r.x + b, r.y + b, r.width - 2 * b, r.height - 2 * b}), fill, textures.White());
-        AddLabel(ui, corners(r), text, {}, textSize, TextAlignment::Center, true, ink);
-    };
-    for (const BannerView& banner : TestAdNetworks::Banners()) {
-        if (!banner.visible) continue;
-        const float w = static_cast<float>(banner.size.width) * dp, h = static_cast<float>(banner.size.height) * dp;
-        float x = (frameSize.x - w) / 2, y = 0;
-        switch (banner.position) {
-            case AdPosition::Top: break;
-            case AdPosition::Bottom: y = frameSize.y - h; break;
-            case AdPosition::TopLeft: x = 0; break;
-            case AdPosition::TopRight: x = frameSize.x - w; break;
-            case AdPosition::BottomLeft: x = 0, y = frameSize.y - h; break;
-            case AdPosition::BottomRight: x = frameSize.x - w, y = frameSize.y - h; break;
-        }
-        box({x, y, w, h}, "Test ad: " + std::string(banner.slot == BannerSlot::Large ? "large banner " : "banner ") +
-                              std::to_string(banner.size.width) + " x " + std::to_string(banner.size.height),
-            std::min(h * 0.3f, 16 * dp));
-    }
-    if (auto ad = TestAdNetworks::FullScreenAd()) {
-        const int seconds = static_cast<int>(std::ceil(std::max(0.0f, ad->secondsLeft)));
-        box({0, 0, frameSize.x, frameSize.y},
-            std::string("Test ") + AdKindName(ad->kind) + " ad (" + AdNetworkName(ad->network) + " network)\ncloses in " +
-                std::to_string(seconds) + " s",
-            24 * dp);
-    }
-}
-
-void GlRenderBackend::Impl::BuildScreenLayer() {
-    ui.Clear();
-    for (const UiDrawItem& item : Ui::DrawItems()) {
-        if (!item.graphic) continue;
-        if (item.clipped) ui.SetClip(item.clip); else ui.ClearClip();
-        const Vec4 color = ToVec4(item.color);
-        if (item.kind == UiDrawKind::Image) {
-            const auto& image = static_cast<const UIImage&>(*item.graphic);
-            ui.AddImage(item.corners, color, textures.Get(image.ActiveSprite()), image);
-        } else {
-            const auto& label = static_cast<const UILabel&>(*item.graphic);
-            AddLabel(ui, item.corners, label.text, label.font, label.fontSize * item.unitScale, label.alignment,
-                     label.wrap, color);
-        }
-    }
-    ui.ClearClip();
-    for (const Gui::TextureDraw& draw : Gui::Records()) {
-        const auto* texture = dynamic_cast<const RenderTexture*>(FindObject(draw.texture));
-        if (!texture) continue;
-        const gl::Target* target = RenderTargetFor(*texture);
-        if (!target) continue;
-        Vec4 tint(1);
-        if (const auto* m = dynamic_cast<const MeshRenderer*>(FindObject(draw.material))) tint = ToVec4(m->color);
-        if (const auto* s = dynamic_cast<const SpriteRenderer*>(FindObject(draw.material))) tint = ToVec4(s->color);
-        const ScreenRect& q = draw.rect;
-        // A target's rows run from the bottom up.
-        ui.AddQuad({Vec2(q.x, q.y), Vec2(q.x + q.width, q.y), Vec2(q.x + q.width, q.y + q.height), Vec2(q.x, q.y + q.height)},
-                   tint, target->color, 1, 0);
-    }
-    AddAds();
-}
-
-void GlRenderBackend::Impl::DrawScreenLayer(const gl::UiGeometry& geometry, Vec2 screenSize, int targetHeight,
-                                            float scale) {
-    if (geometry.Vertices().empty()) return;
-    RefreshFontTextures();
-    Upload(screenBuffer, GL_ARRAY_BUFFER, geometry.Vertices().data(), geometry.Vertices().size() * sizeof(gl::UiVertex),
-           screenCapacity);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    screenProgram.Use();
-    glUniform2f(screen.screen, screenSize.x, screenSize.y);
-    glUniform1i(screen.texture, 0);
-    glUniform1f(screen.edge, static_cast<float>(FontAtlas::kEdgeValue) / 255.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(screenVao);
-    for (const gl::UiBatch& b : geometry.Batches()) {
-        if (b.clipped) {
-            glEnable(GL_SCISSOR_TEST);
-            const ScreenRect& c = b.clip;
-            const int h = static_cast<int>(std::lround(c.height * scale));
-            glScissor(static_cast<int>(std::lround(c.x * scale)), targetHeight - static_cast<int>(std::lround(c.y * scale)) - h,
-                      static_cast<int>(std::lround(c.width * scale)), h);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        glUniform1i(screen.text, b.shading == gl::UiShading::Text ? 1 : 0);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
-    }
-    glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
 }
 
 Result<FrameImage> GlRenderBackend::Impl::Read(const gl::Target& target) {
@@ -884,7 +216,6 @@ void GlRenderBackend::SetWindowSize(int width, int height) {
 void GlRenderBackend::BeginFrame(int width, int height) {
     Impl& f = *impl;
     f.frameBegan = Clock::now();
-    ++f.frameNumber;
     f.passes.clear();
     f.clearedTargets.clear();
     width = std::max(1, width);
@@ -907,7 +238,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState& settings) {
+void GlRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState& settings, const DrawList& list) {
     Impl& f = *impl;
     if (!f.frame.framebuffer) return;
     const gl::Target* target = &f.frame;
@@ -921,20 +252,19 @@ void GlRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState
     }
     const bool first = std::find(f.clearedTargets.begin(), f.clearedTargets.end(), targetKey) == f.clearedTargets.end();
     if (first) f.clearedTargets.push_back(targetKey);
-    const bool debug = showDebugShapes && targetKey == 0 && &camera == Camera::Main();
-    f.DrawScene(camera, settings, *target, 1, first, debug);
+    f.DrawScene(camera, settings, list, *target, 1, first);
 }
 
-void GlRenderBackend::EndFrame() {
+void GlRenderBackend::EndFrame(const ScreenOverlayList& overlay) {
     Impl& f = *impl;
     if (!f.frame.framebuffer) return;
-    f.BuildScreenLayer();
+    f.BuildScreenLayer(overlay);
     glBindFramebuffer(GL_FRAMEBUFFER, f.frame.framebuffer);
     glViewport(0, 0, f.frameWidth, f.frameHeight);
     f.DrawScreenLayer(f.ui, Vec2(static_cast<float>(f.frameWidth), static_cast<float>(f.frameHeight)), f.frameHeight, 1);
     f.finishedAFrame = true;
 
-    // Forget the targets of render textures that are gone, and characters likewise.
+    // Forget the targets of render textures that are gone.
     for (auto it = f.renderTargets.begin(); it != f.renderTargets.end();) {
         const ObjectId id{static_cast<uint32_t>(it->first >> 32), static_cast<uint32_t>(it->first)};
         if (FindObject(id)) {
@@ -943,11 +273,6 @@ void GlRenderBackend::EndFrame() {
             gl::Delete(it->second);
             it = f.renderTargets.erase(it);
         }
-    }
-    if (f.frameNumber % 600 == 0) {
-        std::erase_if(f.characters, [](const auto& entry) {
-            return !FindObject(ObjectId{entry.first, entry.second.generation});
-        });
     }
 
     if (f.windowWidth > 0 && f.windowHeight > 0) {
@@ -1007,10 +332,12 @@ Result<FrameImage> GlRenderBackend::ReadFrame(int superSize) {
     if (!made) return made.GetError();
     gl::Target large = made.Value();
     bool first = true;
-    for (const Pass& pass : f.passes) {
+    RenderSystem* system = RenderSystem::Current();
+    for (const gl::Pass& pass : f.passes) {
         const Camera* camera = pass.camera.Get();
-        if (!camera) continue;
-        f.DrawScene(*camera, pass.settings, large, scale, first, false);
+        if (!camera || !system) continue;
+        system->BuildDrawList(*camera, f.redrawList, false);
+        f.DrawScene(*camera, pass.settings, f.redrawList, large, scale, first);
         first = false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, large.framebuffer);

@@ -7,15 +7,15 @@
 // Each frame is drawn into a picture of the frame's size: every camera in the
 // order the render step hands them (into its render texture, or onto the frame
 // within its viewport; the first camera onto a target clears it with its clear
-// colour), then the canvases, the GUI pass's textures and the test ads' banners
-// and full-screen ads over them. EndFrame shows the picture in the window (scaled
+// colour), then the canvases, the GUI pass's textures and the screen overlay
+// over them. EndFrame shows the picture in the window (scaled
 // to fit, keeping its shape) and then calls `present` (the window's buffer swap).
 //
-// What a camera draws: MeshRenderers (primitives or glTF models; lit or unlit;
-// coloured and textured), CharacterModels (posed from their animators), BlockModels,
-// SpriteRenderers facing the camera, trails and particles, lit by the ambient
-// colour and eight lights at most (up to two directional ones, then the point and
-// spot lights nearest the camera), and fogged by the render settings it was handed.
+// What a camera draws is its draw list: meshes (primitives or glTF models; lit or
+// unlit; coloured and textured; each skipped when its bounding sphere is outside the
+// view) and the world layer, lit by the ambient colour and eight lights at most (up
+// to two directional ones, then the point and spot lights nearest the camera), and
+// fogged by the render settings it was handed.
 #include <functional>
 #include <memory>
 
@@ -31,9 +31,10 @@ public:
     static Result<std::unique_ptr<GlRenderBackend>> Create(std::function<void()> present = {});
     ~GlRenderBackend() override;
 
+    bool DrawsPictures() const override { return true; }
     void BeginFrame(int width, int height) override;
-    void DrawCamera(const Camera& camera, const RenderSettingsState& settings) override;
-    void EndFrame() override;
+    void DrawCamera(const Camera& camera, const RenderSettingsState& settings, const DrawList& list) override;
+    void EndFrame(const ScreenOverlayList& overlay) override;
     // At a superSize above 1 the frame's cameras and screen layer are drawn again into
     // a picture that many times larger, from the scene as it is now.
     Result<FrameImage> ReadFrame(int superSize) override;
@@ -41,10 +42,7 @@ public:
     // The size of the window's drawing surface in pixels, where EndFrame shows the frame.
     void SetWindowSize(int width, int height);
 
-    // Developer views: collider outlines, the navigation mesh and the agents' paths
-    // drawn over the main camera's picture; a frame-time line in the window's corner
-    // (not part of screenshots).
-    bool showDebugShapes = false;
+    // The developer view's frame-time line in the window's corner (not part of screenshots).
     bool showFrameTimes = false;
 
     struct FrameTimes {

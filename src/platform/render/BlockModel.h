@@ -29,6 +29,8 @@ public:
     BlockModelKind kind = BlockModelKind::Crate;
     Color color{0.7f, 0.5f, 0.3f, 1};
 
+    void Draw(DrawList& list, const DrawView& view) const override;
+
     static void Describe(TypeInfo<BlockModel>& t);
 };
 

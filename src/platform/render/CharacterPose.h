@@ -1,35 +1,8 @@
 #pragma once
-// CharacterPose: how a CharacterModel's figure stands, from what its animator plays.
-//
-// A state name picks a kind of pose by the first of these words it contains (case,
-// spaces and underscores ignored), in this order:
-//   dead, death, dying                                   Dead (falls onto its back, stays)
-//   getknockout, getcounterknockout, knockedout          KnockedOut (staggers, collapses)
-//   counterknockout2                                      Kick
-//   counterknockout                                       Uppercut
-//   knockout                                              Chokehold (the takedown from behind)
-//   hitrecoil, hitreaction, gethit, hurt                  Recoil
-//   throw                                                 Throw
-//   autorifle, firing, fire, shoot, aim                   Aim (arms out at shoulder height)
-//   kick                                                  Kick
-//   swing, slash, chop, stab                              Swing (a weapon blow from overhead)
-//   punch, attack, melee, strike                          Punch, or PunchLeft for a name ending in "b"
-//   swim                                                  Swim
-//   carry, crate, baby                                    Carry
-//   pick                                                  PickUp (bends to the ground)
-//   pull                                                  Pull
-//   dig, plant, seed, knee                                Kneel (works the ground on its knees)
-//   water                                                 Water (pours ahead of it)
-//   table, work                                           Work (hands busy at waist height)
-//   shop, buy                                             Shop
-//   drive, driving, steer                                 Drive (seated, hands on a wheel)
-//   paddle, raft, rowing                                  Paddle
-//   sit                                                   Sit
-//   crouch, sneak                                         Crouch (walks crouched when moving)
-//   airborne, jump                                        Airborne
-//   alert, fightstance, stance, fight, guard              Stance (fists up)
-// and any other name (Free Movement, Idle, Walk, Run, ...) is Locomotion: it stands,
-// walks or runs by the object's speed.
+// CharacterPose: the figure's poses and how a state name picks one (the mapping is
+// CharacterModel's contract; see CharacterModel.h). A new kind of state gets its pose
+// by adding its words to the keyword table in CharacterPose.cpp, where earlier words
+// win, and a case to PoseFor.
 #include <array>
 #include <string_view>
 
@@ -68,6 +41,7 @@ struct CharacterMotion {
     float carry = 0;    // 0..1 blend into carrying
 };
 
+// The pose a state named `stateName` takes (the table in CharacterModel.h).
 PoseKind PoseKindOf(std::string_view stateName);
 // The pose of `kind` at `normalizedTime` through its state (loops repeat every 1).
 CharacterPose PoseFor(PoseKind kind, float normalizedTime, const CharacterMotion& motion);

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "platform/render/gl/CharacterPose.h"
+#include "platform/render/CharacterPose.h"
 
 namespace hg {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/render/gl/CharacterPose.h"
+#include "platform/render/CharacterPose.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,9 @@
-#include "platform/render/gl/BlockModel.h"
+#include "platform/render/BlockModel.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Transform.h"
+#include "platform/render/DrawList.h"
 
 namespace hg {
 namespace {
@@ -100,6 +105,15 @@ Color ShadeColor(BlockShade shade, Color body) {
         case BlockShade::Lamp: return {1, 0.95f, 0.7f, body.a};
     }
     return body;
+}
+
+void BlockModel::Draw(DrawList& list, const DrawView&) const {
+    const Mat4 world = GetTransform().LocalToWorld();
+    for (const BlockPart& part : BlockPartsOf(kind)) {
+        Mat4 local = glm::translate(Mat4(1), part.center) * glm::mat4_cast(Math::FromEuler(part.rotation));
+        local = glm::scale(local, part.scale);
+        list.AddMesh({part.mesh, nullptr, {}, part.shade != BlockShade::Lamp, world * local, ShadeColor(part.shade, color)});
+    }
 }
 
 void BlockModel::Describe(TypeInfo<BlockModel>& t) {

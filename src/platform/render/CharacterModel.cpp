@@ -1,0 +1,87 @@
+#include "platform/render/CharacterModel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/core/PlayedAnimation.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/RenderSystem.h"
+
+namespace hg {
+
+void CharacterModel::OnEnable() {
+    Renderer::OnEnable();
+    if (RenderSystem* system = RenderSystem::Current()) RenderSystem::Join(system->characters, *this);
+}
+
+void CharacterModel::OnDisable() {
+    Renderer::OnDisable();
+    if (RenderSystem* system = RenderSystem::Current()) RenderSystem::Leave(system->characters, *this);
+}
+
+void CharacterModel::Pose(float seconds) {
+    const Vec3 here = GetTransform().Position();
+    if (!posed) {
+        lastPosition = here;
+    } else if (seconds > 0) {
+        Vec3 moved = here - lastPosition;
+        moved.y = 0;
+        const float distance = Math::Length(moved);
+        // A jump across the scene (a teleport, a respawn) is not a stride.
+        const float step = distance < 2 ? distance : 0;
+        speed = Math::Lerp(speed, step / seconds, 1 - std::exp(-seconds * 10));
+        const float scale = std::max(height, 0.1f) / 1.8f;
+        stride = Math::Repeat(stride + step / (1.5f * scale), 1);
+        lastPosition = here;
+    }
+
+    CharacterMotion motion;
+    motion.speed = speed;
+    motion.stride = stride;
+    motion.seconds = static_cast<float>(Time::GameTime());
+    PoseKind kind = PoseKind::Locomotion;
+    float normalizedTime = 0;
+    if (PlayedState state; PlayedAnimation::BaseState(Owner(), state)) {
+        if (!stateKnown || state.nameHash != stateHash) {
+            stateKnown = true;
+            stateHash = state.nameHash;
+            stateKind = PoseKindOf(state.name);
+        }
+        kind = stateKind;
+        normalizedTime = state.normalizedTime;
+        if (!swimParameter.empty()) motion.swim = PlayedAnimation::FloatParameter(Owner(), swimParameter);
+        if (!carryParameter.empty()) motion.carry = PlayedAnimation::FloatParameter(Owner(), carryParameter);
+    }
+    const CharacterPose target = PoseFor(kind, normalizedTime, motion);
+    // Poses ease into each other the way cross-fades would.
+    pose = posed && seconds > 0 ? Blend(pose, target, 1 - std::exp(-seconds * 14)) : posed ? pose : target;
+    posed = true;
+    BuildFigure(pose, height, figure);
+}
+
+void CharacterModel::Draw(DrawList& list, const DrawView&) const {
+    const Mat4 world = GetTransform().LocalToWorld();
+    const std::array<Color, 4> colors = {skinColor, shirtColor, trousersColor, shoesColor};
+    for (const BodyPart& part : figure) {
+        list.AddMesh({PrimitiveMesh::Box, nullptr, {}, true, world * part.transform,
+                      colors[static_cast<size_t>(part.color)]});
+    }
+}
+
+void CharacterModel::Describe(TypeInfo<CharacterModel>& t) {
+    t.base<Renderer>()
+        .field("height", &CharacterModel::height)
+        .field("skinColor", &CharacterModel::skinColor)
+        .field("shirtColor", &CharacterModel::shirtColor)
+        .field("trousersColor", &CharacterModel::trousersColor)
+        .field("shoesColor", &CharacterModel::shoesColor)
+        .field("swimParameter", &CharacterModel::swimParameter)
+        .field("carryParameter", &CharacterModel::carryParameter);
+}
+HG_REGISTER_TYPE(CharacterModel)
+
+}  // namespace hg
