@@ -252,6 +252,52 @@ TEST(ScenarioErrors, SyntaxErrorsNameTheirLinesAndNothingRuns) {
     }
 }
 
+TEST(ScenarioScripts, LinesEndAtLfCrlfOrCrAndAByteOrderMarkIsSkipped) {
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"LF", "start\nexpect scene == 0\n"},
+        {"CRLF", "start\r\nexpect scene == 0\r\n"},
+        {"CR", "start\rexpect scene == 0\r"},
+        {"a byte-order mark", "\xEF\xBB\xBFstart\nexpect scene == 0"},
+        {"blank lines of each kind", "\r\n\r\rstart\n\nexpect scene == 0\r"},
+    };
+    for (const Case& c : cases) {
+        auto run = RunScript(c.script);
+        EXPECT_TRUE(run.passed) << c.what << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("1 passed, 0 failed")) << c.what;
+    }
+    auto mixed = RunScript("start\r\nexpect scene == 0\rexpect scene == 5\n");
+    EXPECT_THAT(mixed.output, HasSubstr("FAIL line 3:")) << "each ending counts one line";
+}
+
+TEST(ScenarioScripts, AScriptThatCannotBeRunWhollyFailsBeforeAnythingRuns) {
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* error;
+    };
+    const std::string deepList = std::string(40000, '[') + std::string(40000, ']');
+    const Case cases[] = {
+        {"empty", "", "error line 1 in test.scn: the scenario has no commands"},
+        {"comments only, CR endings", "# one\r# two\r", "error line 3 in test.scn: the scenario has no commands"},
+        {"lists 40,000 deep", "start\nset :Probe.scores = " + deepList + "\n",
+         "error line 2 in test.scn: lists nest deeper than 16"},
+        {"more game time than the limit", "start\nframes 60\nwait 3599\nwait 1\n",
+         "error line 4 in test.scn: the scenario asks for more than 3600 s of game time"},
+    };
+    for (const Case& c : cases) {
+        auto run = RunScript(c.script);
+        EXPECT_FALSE(run.passed) << c.what;
+        EXPECT_THAT(run.output, HasSubstr(c.error)) << c.what << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("0 passed, 1 failed")) << c.what;
+    }
+    auto nested = RunScript("start\nexpect :Probe.home ~= [[[[1]]], 2, 3]\n");
+    EXPECT_THAT(nested.output, ::testing::Not(HasSubstr("nest deeper"))) << "a few levels are fine";
+}
+
 TEST(ScenarioErrors, EngineChecksBeforeStartSayToStartFirstButStoreAndStaticsWork) {
     auto run = RunScript(Lines({"prefs A = 1", "expect prefs A == 1", "expect Probe.lastMood == Calm",
                                 "expect scene == 0"}));
