@@ -237,7 +237,7 @@ void Bind(sqlite3_stmt* statement, int index, const StoredPref& value) {
 }
 
 // Writes one change to the file: the value, or the key's deletion when there is none.
-bool Apply(Store& store, std::string_view key, const std::optional<StoredPref>& value) {
+bool Apply(Store& store, std::string_view key, const StoredPref* value) {
     sqlite3_stmt* statement = value ? store.write : store.remove;
     Use use(statement);
     BindText(statement, 1, key);
@@ -285,7 +285,8 @@ void SaveUnsaved(Shared& shared) {
     Store& store = *shared.store;
     if (!store.db || !Exec(store, "BEGIN IMMEDIATE;")) return;
     bool saved = !store.unsavedDeleteAll || ApplyDeleteAll(store);
-    for (auto it = store.unsaved.begin(); saved && it != store.unsaved.end(); ++it) saved = Apply(store, it->first, it->second);
+    for (auto it = store.unsaved.begin(); saved && it != store.unsaved.end(); ++it)
+        saved = Apply(store, it->first, it->second ? &*it->second : nullptr);
     if (saved && Exec(store, "COMMIT;")) {
         store.unsaved.clear();
         store.unsavedDeleteAll = false;
@@ -296,8 +297,9 @@ void SaveUnsaved(Shared& shared) {
     Exec(store, "ROLLBACK;");
 }
 
-// A set or a deletion: into the file when it takes it, else kept in memory for this run.
-void Change(std::string_view key, std::optional<StoredPref> value) {
+// A set, or a deletion when there is no value: into the file when it takes it, else kept in
+// memory for this run.
+void Change(std::string_view key, const StoredPref* value) {
     Shared& shared = State();
     std::lock_guard guard(shared.lock);
     Store& store = Current(shared);
@@ -310,7 +312,12 @@ void Change(std::string_view key, std::optional<StoredPref> value) {
                        "; this run's values are kept in memory and saved once it takes writes again");
         }
     }
-    store.unsaved.insert_or_assign(std::string(key), std::move(value));
+    std::optional<StoredPref>& kept = store.unsaved[std::string(key)];
+    if (value) {
+        kept = *value;
+    } else {
+        kept.reset();
+    }
     SaveUnsaved(shared);
 }
 
@@ -442,11 +449,20 @@ bool Prefs::GetBool(std::string_view key, bool fallback) {
 
 void Prefs::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
 
-void Prefs::SetInt(std::string_view key, int value) { Change(key, StoredPref(value)); }
+void Prefs::SetInt(std::string_view key, int value) {
+    const StoredPref stored(value);
+    Change(key, &stored);
+}
 
-void Prefs::SetFloat(std::string_view key, float value) { Change(key, StoredPref(value)); }
+void Prefs::SetFloat(std::string_view key, float value) {
+    const StoredPref stored(value);
+    Change(key, &stored);
+}
 
-void Prefs::SetString(std::string_view key, std::string_view value) { Change(key, StoredPref(std::string(value))); }
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    const StoredPref stored(std::string{value});
+    Change(key, &stored);
+}
 
 bool Prefs::HasKey(std::string_view key) {
     bool found = false;
@@ -454,7 +470,7 @@ bool Prefs::HasKey(std::string_view key) {
     return found;
 }
 
-void Prefs::DeleteKey(std::string_view key) { Change(key, std::nullopt); }
+void Prefs::DeleteKey(std::string_view key) { Change(key, nullptr); }
 
 void Prefs::DeleteAll() { DeleteEverything(); }
 
