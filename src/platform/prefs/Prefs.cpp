@@ -36,8 +36,24 @@ constexpr std::string_view kRecordedSchema =
 // How a connection uses the file. Shared lets other processes use the store at the same time.
 // Alone takes the file for this process only, so SQLite keeps the journal's index in memory
 // instead of a file beside the store: it reads a store on a full disk, where the index file
-// cannot be made.
-enum class Access { Shared, Alone };
+// cannot be made. Frozen only reads the file as it is, with no journal, in a folder where
+// none can be made.
+enum class Access { Shared, Alone, Frozen };
+
+// `file` as an SQLite file address that opens it read-only and unchanging.
+std::string FrozenAddress(const std::string& file) {
+    std::string address = "file:";
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            address += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        } else {
+            address += c;
+        }
+    }
+    return address + "?immutable=1";
+}
 
 constexpr int kBusyTimeoutMs = 2000;  // another process may briefly hold the file
 
@@ -145,8 +161,11 @@ Connection Connect(const std::string& file, Access access = Access::Shared) {
     std::error_code error;
     const bool existed = file != ":memory:" && std::filesystem::exists(file, error);
     // Calls are serialised by the store's own lock, so SQLite's per-connection mutex is not needed.
-    int code = sqlite3_open_v2(file.c_str(), &store->db,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int code = access == Access::Frozen
+                   ? sqlite3_open_v2(FrozenAddress(file).c_str(), &store->db,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                   : sqlite3_open_v2(file.c_str(), &store->db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) return Refuse(*store, code);
     sqlite3_busy_timeout(store->db, kBusyTimeoutMs);
     if (access == Access::Alone) {
@@ -157,10 +176,12 @@ Connection Connect(const std::string& file, Access access = Access::Shared) {
     // Both checks only read, so a damaged file is moved aside exactly as it was found.
     if (auto refused = CheckPages(*store)) return std::move(*refused);
     if (auto refused = CheckSchema(*store, existed)) return std::move(*refused);
-    if (code = sqlite3_exec(store->db, kSettings, nullptr, nullptr, nullptr); code != SQLITE_OK)
-        return Refuse(*store, code);
-    if (code = sqlite3_exec(store->db, kSchema, nullptr, nullptr, nullptr); code != SQLITE_OK)
-        return Refuse(*store, code);
+    if (access != Access::Frozen) {
+        if (code = sqlite3_exec(store->db, kSettings, nullptr, nullptr, nullptr); code != SQLITE_OK)
+            return Refuse(*store, code);
+        if (code = sqlite3_exec(store->db, kSchema, nullptr, nullptr, nullptr); code != SQLITE_OK)
+            return Refuse(*store, code);
+    }
 
     const struct { sqlite3_stmt** statement; const char* sql; } statements[] = {
         {&store->read, "SELECT value FROM prefs WHERE key = ?1;"},
@@ -252,38 +273,34 @@ bool ApplyDeleteAll(Store& store) {
 
 bool Exec(Store& store, const char* sql) { return sqlite3_exec(store.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// A store opened while its file was read-only stays read-only; once the file may be written
-// again, a new connection takes over with the unsaved values. SQLite gives the journal files
-// the store's mode when it makes them, so the ones made meanwhile get the store's mode now.
+// A store opened while its file or folder was read-only stays read-only; once both may be
+// written again, a new connection takes over with the unsaved values. SQLite gives the
+// journal files the store's mode when it makes them, so the ones made meanwhile get the
+// store's mode now.
 void ReconnectIfWritable(Shared& shared) {
     Store& old = *shared.store;
-    if (old.access != Access::Shared || sqlite3_db_readonly(old.db, "main") != 1) return;
-    if (::access(old.file.c_str(), W_OK) != 0) return;
-    auto unsaved = std::move(old.unsaved);
-    const bool unsavedDeleteAll = old.unsavedDeleteAll;
-    const std::string file = old.file;
-    shared.store.reset();
-
+    if (old.access == Access::Alone || sqlite3_db_readonly(old.db, "main") != 1) return;
     namespace fs = std::filesystem;
+    const std::string folder = fs::path(old.file).parent_path().string();
+    if (::access(old.file.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) return;
     std::error_code error;
-    const fs::perms mode = fs::status(file, error).permissions();
+    const fs::perms mode = fs::status(old.file, error).permissions();
     for (const char* journal : {"-wal", "-shm"}) {
-        const std::string path = file + journal;
+        const std::string path = old.file + journal;
         if (!error && fs::exists(path, error) && ::access(path.c_str(), W_OK) != 0) fs::permissions(path, mode, error);
     }
-    Connection connection = Connect(file);
-    if (!connection.store) connection = Connect(file);
-    shared.store = connection.store ? std::move(connection.store) : std::make_unique<Store>();
-    shared.store->file = file;
-    shared.store->unsaved = std::move(unsaved);
-    shared.store->unsavedDeleteAll = unsavedDeleteAll;
+    Connection connection = Connect(old.file);
+    if (!connection.store) return;
+    connection.store->unsaved = std::move(old.unsaved);
+    connection.store->unsavedDeleteAll = old.unsavedDeleteAll;
+    shared.store = std::move(connection.store);
 }
 
 // Saves every unsaved change in one transaction; they stay unsaved when the file refuses.
 void SaveUnsaved(Shared& shared) {
     ReconnectIfWritable(shared);
     Store& store = *shared.store;
-    if (!store.db || !Exec(store, "BEGIN IMMEDIATE;")) return;
+    if (!Exec(store, "BEGIN IMMEDIATE;")) return;
     bool saved = !store.unsavedDeleteAll || ApplyDeleteAll(store);
     for (auto it = store.unsaved.begin(); saved && it != store.unsaved.end(); ++it)
         saved = Apply(store, it->first, it->second ? &*it->second : nullptr);
@@ -405,12 +422,15 @@ Result<void> Prefs::Open(const std::string& dataDir, bool fresh) {
                      " and started a fresh preference store");
         connection = Connect(file);
     }
-    if (!connection.store && !connection.damaged) {
-        // A full disk cannot take the journal's index file; the store can still be read.
-        if (Connection alone = Connect(file, Access::Alone); alone.store) {
-            Log::Warning("the preference store " + file + " is shared with no other process for this run: " +
-                         connection.problem);
-            connection = std::move(alone);
+    // A full disk cannot take the journal's index file, a read-only folder no journal at all;
+    // the store can still be read.
+    for (Access fallback : {Access::Alone, Access::Frozen}) {
+        if (connection.store || connection.damaged) break;
+        if (Connection other = Connect(file, fallback); other.store) {
+            Log::Warning("the preference store " + file + " can only be read " +
+                         (fallback == Access::Alone ? "by this process alone" : "as it is, without its journal") +
+                         " this run: " + connection.problem);
+            connection = std::move(other);
         }
     }
     if (!connection.store)

@@ -235,6 +235,8 @@ TEST_F(PrefsTest, AStoreThatCannotBeWrittenIsReadAndThisRunsValuesAreKeptUntilIt
     const Refusal kRefusals[] = {
         {"a read-only file", [&](const std::string& d) { chmod(file(d).c_str(), 0444); },
          [&](const std::string& d) { chmod(file(d).c_str(), 0644); }},
+        {"a read-only folder", [](const std::string& d) { chmod(d.c_str(), 0555); },
+         [](const std::string& d) { chmod(d.c_str(), 0755); }},
         {"a full disk",
          [](const std::string&) {
              signal(SIGXFSZ, SIG_IGN);
