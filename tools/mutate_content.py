@@ -15,7 +15,8 @@ and keeps what reproduces each finding in the output folder.
     tools/mutate_content.py --binary build/release/hearthguard --duration 600 --seed 7
 
 Python 3 standard library only. The same seed gives the same mutations in the same
-order (with --jobs 1, the same findings too).
+order (with --jobs 1, the same findings too). Point --binary at a copy of the game when
+rebuilding it during a run.
 """
 
 import argparse
@@ -152,7 +153,7 @@ def mutate(path, data, rng):
 def unnamed_errors(text):
     """Error and warning lines that name no place."""
     found = []
-    for line in text.splitlines():
+    for line in text.split("\n"):
         line = line.strip()
         problem = LOG_PROBLEM.match(line)
         if problem:

@@ -1,5 +1,6 @@
 #include "platform/app/ScenarioScript.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -26,7 +27,24 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Script text in a message: quoted on one line (control characters escaped), long text cut.
+std::string Quote(std::string_view s) {
+    constexpr size_t kLongest = 60;
+    size_t shown = std::min(s.size(), kLongest);
+    while (shown < s.size() && shown > 0 && (static_cast<unsigned char>(s[shown]) & 0xC0) == 0x80) --shown;
+    std::string out = "\"";
+    for (char c : s.substr(0, shown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        } else {
+            out += c;
+        }
+    }
+    if (shown < s.size()) out += "...";
+    return out + "\"";
+}
 
 template <size_t N>
 bool OneOf(const std::array<std::string_view, N>& words, std::string_view word) {

@@ -224,6 +224,7 @@ TEST(ScenarioErrors, SyntaxErrorsNameTheirLinesAndNothingRuns) {
     };
     const Case cases[] = {
         {"jump 3", "unknown command \"jump\""},
+        {"ex\x1bpect 1", "unknown command \"ex\\x1bpect\""},
         {"frames many", "frames needs a number of frames, got \"many\""},
         {"load -1", "load needs a build index"},
         {"wait", "wait needs seconds"},
@@ -243,7 +244,12 @@ TEST(ScenarioErrors, SyntaxErrorsNameTheirLinesAndNothingRuns) {
         {"click Menu", "click is not available yet"},
         {"expect event LevelProgression Pause Level1", "expect event is not available yet"},
     };
-    for (const Case& c : cases) {
+    const std::string longWord(5000, 'w');
+    const std::string longLine = longWord + " 1";
+    const std::string shortened = "unknown command \"" + std::string(60, 'w') + "...\"";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({longLine.c_str(), shortened.c_str()});
+    for (const Case& c : all) {
         auto run = RunScript("# a comment line\nstart\nexpect scene == 0\n" + std::string(c.line) + "\n");
         EXPECT_FALSE(run.passed) << c.line;
         EXPECT_THAT(run.output, HasSubstr("error line 4 in test.scn: " + std::string(c.message)))
