@@ -3,10 +3,11 @@
 // launch), 2 a bad command line.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
-#include <sstream>
 
 #include "platform/app/App.h"
 #include "platform/app/Application.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int kBadUsage = 2;
+// Scenario scripts are a few kilobytes; anything near this is not one.
+constexpr std::uintmax_t kLargestScenario = 4 * 1024 * 1024;
 
 struct CommandLine {
     bool headless = false;
@@ -31,7 +34,17 @@ struct CommandLine {
     std::string window;
     int frames = 0;
     uint64_t seed = 1;
+    double maxGameTime = hg::ScenarioRunner::kDefaultGameTimeLimit;
 };
+
+// A whole number from 0 to 2^64 - 1, written in decimal digits only.
+std::string CheckSeed(const std::string& text) {
+    uint64_t seed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || end != text.data() + text.size())
+        return "expects a whole number from 0 to 18446744073709551615";
+    return {};
+}
 
 // "1280x720": each side from 64 to 16384 pixels.
 std::string CheckWindowSize(const std::string& text) {
@@ -80,19 +93,39 @@ int Validate(const CommandLine& cmd) {
     return 0;
 }
 
+// The script in `path`: a regular file (a pipe or a device could block or never end)
+// of at most kLargestScenario bytes.
+hg::Result<std::string> ReadScenario(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec) return hg::Error{"cannot read the scenario " + path + ": " + ec.message()};
+    if (!std::filesystem::is_regular_file(status)) return hg::Error{"the scenario " + path + " is not a regular file"};
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return hg::Error{"cannot read the scenario " + path + ": " + ec.message()};
+    if (size > kLargestScenario)
+        return hg::Error{"the scenario " + path + " has " + std::to_string(size) + " bytes, more than a scenario may (" +
+                         std::to_string(kLargestScenario) + ")"};
+    std::ifstream file(path, std::ios::binary);
+    std::string script(kLargestScenario + 1, '\0');
+    file.read(script.data(), static_cast<std::streamsize>(script.size()));
+    if (file.bad() || !file.eof()) return hg::Error{"cannot read the scenario " + path};
+    script.resize(static_cast<size_t>(file.gcount()));
+    return script;
+}
+
 int RunScenario(const CommandLine& cmd) {
-    std::ifstream file(cmd.run, std::ios::binary);
-    std::stringstream script;
-    script << file.rdbuf();
-    if (!file) {
-        std::cerr << "cannot read the scenario " << cmd.run << "\n";
+    auto script = ReadScenario(cmd.run);
+    if (!script) {
+        std::cerr << script.ErrorMessage() << "\n";
         return 1;
     }
     // The scenario's own lines are the output; the engine speaks up only for problems.
     hg::Log::SetConsoleLevel(hg::LogLevel::Warning);
     hg::App app(LaunchOptionsOf(cmd, cmd.window.empty()));
+    hg::App::QuitOnInterrupt();
     hg::ScenarioRunner runner(app, std::cout);
-    return runner.Run(script.str(), cmd.run) ? 0 : 1;
+    runner.SetGameTimeLimit(cmd.maxGameTime);
+    return runner.Run(script.Value(), cmd.run) ? 0 : 1;
 }
 
 int Play(const CommandLine& cmd) {
@@ -136,9 +169,17 @@ int main(int argc, char** argv) {
     auto* frames = cli.add_option("--frames", cmd.frames,
                                   "Play headless for N frames of 1/60 s as fast as the machine runs them, then quit")
                        ->check(CLI::Range(1, 100000000));
-    cli.add_option("--seed", cmd.seed, "Seed of the game's random choices")->capture_default_str();
+    cli.add_option("--seed", cmd.seed, "Seed of the game's random choices, from 0 to 2^64 - 1")
+        ->check(CLI::Validator(CheckSeed, "SEED"))
+        ->capture_default_str();
+    auto* maxGameTime =
+        cli.add_option("--max-game-time", cmd.maxGameTime,
+                       "The most seconds of game time a scenario's wait and frames lines may ask for; 0 for no limit")
+            ->check(CLI::Range(0.0, 1e9))
+            ->capture_default_str();
     validate->excludes(run)->excludes(frames)->excludes(window);
     run->excludes(frames);
+    maxGameTime->needs(run);
     frames->excludes(window);
 
     try {

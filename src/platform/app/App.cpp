@@ -55,7 +55,13 @@ Result<void> App::OpenData() {
         std::filesystem::create_directories(dir, ec);
         if (ec) return Error{"cannot create the data folder " + dir + ": " + ec.message()};
         dataDir = dir;
+        // A store moved aside is logged once; the log of the process before keeps that
+        // line for one more launch.
+        const std::filesystem::path log = std::filesystem::path(dataDir) / "hearthguard.log";
+        const std::filesystem::path previous = std::filesystem::path(dataDir) / "hearthguard.previous.log";
+        if (std::filesystem::exists(log, ec)) std::filesystem::rename(log, previous, ec);
         Log::OpenFile(dataDir);
+        if (ec) Log::Warning("cannot keep the previous log as " + previous.string() + ": " + ec.message());
     }
     if (!storeOpen) {
         if (auto opened = Prefs::Open(dataDir, freshPending); !opened) {
@@ -189,5 +195,7 @@ void App::QuitOnInterrupt() {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 }
+
+bool App::Interrupted() { return interrupted.load(); }
 
 }  // namespace hg

@@ -39,7 +39,8 @@ public:
     App& operator=(const App&) = delete;
 
     // Creates the data folder and opens <dataDir>/hearthguard.log and the store there
-    // (emptied when `fresh`). Launch does this first when it has not been done. A store
+    // (emptied when `fresh`). The log of the process before is kept beside it as
+    // hearthguard.previous.log. Launch does this first when it has not been done. A store
     // that cannot be opened is logged and the game plays on a store kept in memory.
     Result<void> OpenData();
     const std::string& DataDir() const;  // empty before OpenData
@@ -74,6 +75,8 @@ public:
 
     // From now on SIGINT and SIGTERM end play cleanly after the current frame.
     static void QuitOnInterrupt();
+    // An interrupt has arrived since QuitOnInterrupt.
+    static bool Interrupted();
 
 private:
     LaunchOptions options;

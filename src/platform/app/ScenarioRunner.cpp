@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <span>
 #include <variant>
 
@@ -166,6 +168,7 @@ struct ScenarioRunner::Impl final : ScenarioContext {
     int failed = 0;
     int line = 0;
     int quitLine = 0;  // the line during which the game quit, 0 when it has not
+    double gameTimeLimit = ScenarioRunner::kDefaultGameTimeLimit;
 
     Impl(App& app, std::ostream& out) : app(app), out(out) {}
 
@@ -181,7 +184,7 @@ struct ScenarioRunner::Impl final : ScenarioContext {
     }
 
     void RunFrames(int count) override {
-        for (int i = 0; i < count && app.Running(); ++i) {
+        for (int i = 0; i < count && app.Running() && !App::Interrupted(); ++i) {
             if (!app.Step()) quitLine = line;
         }
     }
@@ -684,8 +687,28 @@ struct ScenarioRunner::Impl final : ScenarioContext {
         return Success();
     }
 
+    // The first line whose wait or frames take the script's game time past the limit.
+    std::optional<ScenarioParseError> OverGameTimeLimit(const ParsedScenario& parsed) const {
+        if (gameTimeLimit <= 0) return std::nullopt;
+        long long frames = 0;
+        for (const ScenarioCommand& cmd : parsed.commands) {
+            if (cmd.kind != ScenarioCommand::Kind::Wait && cmd.kind != ScenarioCommand::Kind::Frames) continue;
+            frames += cmd.count;
+            if (static_cast<double>(frames) * Engine::kFixedFrame > gameTimeLimit + 1e-9) {
+                std::ostringstream message;
+                message << "the scenario asks for more than " << gameTimeLimit
+                        << " s of game time by this line (hearthguard --max-game-time raises the limit)";
+                return ScenarioParseError{cmd.line, message.str()};
+            }
+        }
+        return std::nullopt;
+    }
+
     bool Run(std::string_view script) {
         ParsedScenario parsed = ParseScenario(script);
+        if (parsed.errors.empty()) {
+            if (auto over = OverGameTimeLimit(parsed)) parsed.errors.push_back(std::move(*over));
+        }
         for (const auto& error : parsed.errors) ReportError(error.line, error.message);
         if (parsed.errors.empty()) {
             if (auto opened = app.OpenData(); !opened) {
@@ -695,6 +718,10 @@ struct ScenarioRunner::Impl final : ScenarioContext {
                     line = cmd.line;
                     if (auto ran = RunCommand(cmd); !ran) {
                         ReportError(cmd.line, ran.ErrorMessage());
+                        break;
+                    }
+                    if (App::Interrupted()) {
+                        ReportError(cmd.line, "interrupted; the run ends here");
                         break;
                     }
                 }
@@ -716,6 +743,8 @@ bool ScenarioRunner::Run(std::string_view script, std::string_view name) {
     ScenarioCommands::RunStartHooks();
     return impl->Run(script);
 }
+
+void ScenarioRunner::SetGameTimeLimit(double seconds) { impl->gameTimeLimit = seconds; }
 
 int ScenarioRunner::Passed() const { return impl->passed; }
 

@@ -6,7 +6,8 @@
 // `ok` or `FAIL` with its line, expected and actual value, and a scenario error
 // (unknown object, type, field or operation; a bad value) prints its line and ends the
 // run. The last line printed is `N passed, N failed`, an error counting as a failure.
-// The same script on the same content prints the same output.
+// The same script on the same content prints the same output. An interrupt
+// (App::QuitOnInterrupt) ends the run after the current frame, as an error.
 //
 // Added forms:
 //   prefs Key = true|false|none      a bool as 1/0; none deletes the key
@@ -30,6 +31,11 @@ public:
     // Runs `script`; `name` (its file) appears in error lines. The app is quit at the
     // end. True when every expectation held and no line failed.
     bool Run(std::string_view script, std::string_view name);
+    // The most game time the wait and frames lines of one script may ask for, in
+    // seconds; a script asking for more is refused, naming the line that passes the
+    // limit, before anything runs. 0 lifts the limit.
+    static constexpr double kDefaultGameTimeLimit = 3600;
+    void SetGameTimeLimit(double seconds);
     int Passed() const;
     int Failed() const;
 

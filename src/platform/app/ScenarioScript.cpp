@@ -1,5 +1,6 @@
 #include "platform/app/ScenarioScript.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -14,6 +15,10 @@ constexpr std::array<std::string_view, 8> kModuleCommands = {"click", "press", "
                                                              "axis",  "key",   "ads",     "screenshot"};
 constexpr std::array<std::string_view, 2> kModuleChecks = {"event", "eventcount"};
 
+// Lists inside lists deeper than this are refused: nothing the game takes needs more, and
+// parsing is recursive.
+constexpr int kDeepestList = 16;
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string_view Trim(std::string_view s) {
@@ -22,7 +27,24 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Script text in a message: quoted on one line (control characters escaped), long text cut.
+std::string Quote(std::string_view s) {
+    constexpr size_t kLongest = 60;
+    size_t shown = std::min(s.size(), kLongest);
+    while (shown < s.size() && shown > 0 && (static_cast<unsigned char>(s[shown]) & 0xC0) == 0x80) --shown;
+    std::string out = "\"";
+    for (char c : s.substr(0, shown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        } else {
+            out += c;
+        }
+    }
+    if (shown < s.size()) out += "...";
+    return out + "\"";
+}
 
 template <size_t N>
 bool OneOf(const std::array<std::string_view, N>& words, std::string_view word) {
@@ -151,6 +173,14 @@ private:
     }
 
     Result<ScenarioLiteral> ParseList() {
+        if (depth == kDeepestList) return Error{"lists nest deeper than " + std::to_string(kDeepestList)};
+        ++depth;
+        auto list = ParseListItems();
+        --depth;
+        return list;
+    }
+
+    Result<ScenarioLiteral> ParseListItems() {
         size_t start = pos++;
         ValueList items;
         SkipSpaces();
@@ -176,6 +206,7 @@ private:
 
     std::string_view s;
     size_t pos = 0;
+    int depth = 0;  // lists open at `pos`
 };
 
 Result<int> ParseCount(std::string_view text, std::string_view keyword, std::string_view what) {
@@ -609,14 +640,17 @@ Result<ScenarioPath> ParseScenarioPath(std::string_view raw) {
 }
 
 ParsedScenario ParseScenario(std::string_view script) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (script.substr(0, kByteOrderMark.size()) == kByteOrderMark) script.remove_prefix(kByteOrderMark.size());
     ParsedScenario parsed;
     int lineNumber = 0;
     size_t start = 0;
     while (start <= script.size()) {
-        size_t end = script.find('\n', start);
+        // A line ends at LF, CRLF or a lone CR.
+        size_t end = script.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = script.size();
         std::string_view line = script.substr(start, end - start);
-        start = end + 1;
+        start = end + (script.substr(end, 2) == "\r\n" ? 2 : 1);
         ++lineNumber;
         std::string_view body = Trim(StripComment(line));
         if (body.empty()) continue;
@@ -628,6 +662,8 @@ ParsedScenario ParseScenario(std::string_view script) {
         cmd.Value().line = lineNumber;
         parsed.commands.push_back(std::move(cmd.Value()));
     }
+    if (parsed.commands.empty() && parsed.errors.empty())
+        parsed.errors.push_back({lineNumber, "the scenario has no commands"});
     return parsed;
 }
 

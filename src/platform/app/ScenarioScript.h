@@ -2,6 +2,8 @@
 // The parsed form of a scenario script (see ScenarioRunner.h): one Command per line
 // that is not blank or a comment. Parsing checks the syntax and the names of types and
 // statics; objects, fields and operations are looked up when the line runs.
+// Lines end at LF, CRLF or a lone CR; a UTF-8 byte-order mark before the first line is
+// skipped. Lists nest at most 16 deep. A script without a command is an error.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -5,8 +5,10 @@
 #include <Recast.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/navigation/internal/NavMeshImpl.h"
@@ -63,7 +65,34 @@ Result<void> CheckSettings(const NavMeshBuildSettings& s) {
     return Success();
 }
 
+// The grid of cells over the bounds, counted in 64 bits so that no extent can wrap it.
+struct GridSize {
+    int64_t width = 0, height = 0;
+};
+GridSize GridOver(const float* bmin, const float* bmax, float cellSize) {
+    const auto cells = [cellSize](float from, float to) {
+        return static_cast<int64_t>((static_cast<double>(to) - from) / cellSize + 0.5);
+    };
+    return {cells(bmin[0], bmax[0]), cells(bmin[2], bmax[2])};
+}
+
+// The grid is indexed with ints and its cells must fit in memory on a phone.
+constexpr int64_t kMostCells = int64_t{64} * 1024 * 1024;
+
 }  // namespace
+
+Result<void> NavMeshBuilder::CheckExtent(std::span<const Vec3> vertices) {
+    for (const Vec3& v : vertices) {
+        const bool inside = std::abs(v.x) <= kLargestWorldCoordinate && std::abs(v.y) <= kLargestWorldCoordinate &&
+                            std::abs(v.z) <= kLargestWorldCoordinate;  // false for NaN too
+        if (inside) continue;
+        std::ostringstream message;
+        message << "a point at (" << v.x << ", " << v.y << ", " << v.z << ") lies beyond " << kLargestWorldCoordinate
+                << " units of the origin, farther than a level may reach";
+        return Error{message.str()};
+    }
+    return Success();
+}
 
 Result<NavMeshData> NavMeshBuilder::Build(std::span<const Vec3> vertices, std::span<const int> indices,
                                           const NavMeshBuildSettings& s) {
@@ -74,6 +103,7 @@ Result<NavMeshData> NavMeshBuilder::Build(std::span<const Vec3> vertices, std::s
             return Error{"navigation bake: triangle " + std::to_string(i / 3) + " names vertex " +
                          std::to_string(indices[i]) + " of " + std::to_string(vertices.size())};
     }
+    if (auto inside = CheckExtent(vertices); !inside) return Error{"navigation bake: " + inside.ErrorMessage()};
     NavMeshData out;
     out.settings = s;
     if (indices.empty()) return out;
@@ -98,10 +128,10 @@ Result<NavMeshData> NavMeshBuilder::Build(std::span<const Vec3> vertices, std::s
     cfg.detailSampleDist = s.detailSampleDistance;
     cfg.detailSampleMaxError = s.detailMaxError;
     rcCalcBounds(verts, vertexCount, cfg.bmin, cfg.bmax);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    // The grid is indexed with ints and its cells must fit in memory on a phone.
-    if (static_cast<double>(cfg.width) * cfg.height > 64.0 * 1024 * 1024)
+    const GridSize grid = GridOver(cfg.bmin, cfg.bmax, cfg.cs);
+    if (grid.width > kMostCells || grid.height > kMostCells || grid.width * grid.height > kMostCells)
         return Error{"navigation bake: the level is too large for cells of " + std::to_string(s.cellSize)};
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     BuildContext ctx;
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());

@@ -42,10 +42,18 @@ struct NavMeshData {
     int polygonCount = 0;
 };
 
+// Level geometry is baked only this far from the origin on each axis, in scene units: far
+// beyond it a float no longer tells cells apart, and no level comes near it.
+inline constexpr float kLargestWorldCoordinate = 100000.0f;
+
 namespace NavMeshBuilder {
+// Whether every point is finite and within kLargestWorldCoordinate on each axis; the error
+// says where the first point outside lies.
+Result<void> CheckExtent(std::span<const Vec3> vertices);
+
 // Bakes the triangles `indices` (three per triangle) over `vertices`. A level with no
-// walkable ground gives an empty mesh, not an error; bad indices or settings, or a
-// level too large for one mesh, give an error saying which.
+// walkable ground gives an empty mesh, not an error; bad indices or settings, a point
+// outside CheckExtent, or a level too large for one mesh, give an error saying which.
 Result<NavMeshData> Build(std::span<const Vec3> vertices, std::span<const int> indices,
                           const NavMeshBuildSettings& settings);
 }  // namespace NavMeshBuilder

@@ -19,17 +19,22 @@ namespace hg {
 namespace {
 
 // The level triangles under every enabled surface, each collider once, in scene order.
-void CollectGround(const std::vector<NavMeshSurface*>& surfaces, std::vector<Vec3>& vertices,
-                   std::vector<int>& indices) {
+// Refuses, naming the object, a collider that reaches farther than a level may.
+Result<void> CollectGround(const std::vector<NavMeshSurface*>& surfaces, std::vector<Vec3>& vertices,
+                           std::vector<int>& indices) {
     std::vector<const Collider*> seen;
     for (const NavMeshSurface* surface : surfaces) {
         for (const Collider* c : surface->Owner().GetAllInChildren<Collider>()) {
             if (!c->IsActiveAndEnabled() || c->isTrigger || c->AttachedRigidbody()) continue;
             if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
             seen.push_back(c);
+            const size_t first = vertices.size();
             c->AppendWorldTriangles(vertices, indices);
+            auto inside = NavMeshBuilder::CheckExtent(std::span<const Vec3>(vertices).subspan(first));
+            if (!inside) return Error{"object \"" + c->Owner().Name() + "\": " + inside.ErrorMessage()};
         }
     }
+    return Success();
 }
 
 // Turns `t` about the vertical toward `direction` by at most `maxDegrees`.
@@ -89,9 +94,13 @@ void NavigationSystem::Bake() {
                                  "\" has other agent settings than \"" + surfaces.front()->Owner().Name() +
                                  "\"; the mesh is baked with the first");
     }
+    const std::string failed = "navigation mesh of surface \"" + surfaces.front()->Owner().Name() + "\" not baked: ";
     std::vector<Vec3> vertices;
     std::vector<int> indices;
-    CollectGround(surfaces, vertices, indices);
+    if (auto collected = CollectGround(surfaces, vertices, indices); !collected) {
+        Log::Error(failed + collected.ErrorMessage());
+        return;
+    }
 
     const std::string& dataDir = impl->engine.Options().dataDir;
     Result<NavMeshData> data = Error{};
@@ -106,7 +115,6 @@ void NavigationSystem::Bake() {
             data = outcome.GetError();
         }
     }
-    const std::string failed = "navigation mesh of surface \"" + surfaces.front()->Owner().Name() + "\" not baked: ";
     if (!data) {
         Log::Error(failed + data.ErrorMessage());
         return;

@@ -9,8 +9,10 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace hg {
@@ -26,17 +28,50 @@ constexpr const char* kSettings = "PRAGMA journal_mode=WAL; PRAGMA synchronous=N
 // back as INTEGER, a float as REAL, a string as TEXT. That class is the value's type.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+// The one entry a store's schema holds, as SQLite records kSchema. Anything else (another
+// shape, a check, a trigger, a view, an index) could refuse, change or drop what is set.
+constexpr std::string_view kRecordedSchema =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
+// How a connection uses the file. Shared lets other processes use the store at the same time.
+// Alone takes the file for this process only, so SQLite keeps the journal's index in memory
+// instead of a file beside the store: it reads a store on a full disk, where the index file
+// cannot be made. Frozen only reads the file as it is, with no journal, in a folder where
+// none can be made.
+enum class Access { Shared, Alone, Frozen };
+
+// `file` as an SQLite file address that opens it read-only and unchanging.
+std::string FrozenAddress(const std::string& file) {
+    std::string address = "file:";
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            address += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        } else {
+            address += c;
+        }
+    }
+    return address + "?immutable=1";
+}
 
 constexpr int kBusyTimeoutMs = 2000;  // another process may briefly hold the file
 
 struct Store {
     std::string file;
+    Access access = Access::Shared;
     sqlite3* db = nullptr;
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* write = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     bool failureLogged = false;
+
+    // What this run set while the file refused writes, by key; an empty value is a deletion.
+    // Reads see these first; the next write that the file takes saves them all.
+    std::map<std::string, std::optional<StoredPref>, std::less<>> unsaved;
+    bool unsavedDeleteAll = false;  // before `unsaved`, everything was deleted
+    bool HasUnsaved() const { return unsavedDeleteAll || !unsaved.empty(); }
 
     ~Store() {
         for (sqlite3_stmt* statement : {read, write, remove, removeAll}) sqlite3_finalize(statement);
@@ -93,49 +128,60 @@ std::optional<Connection> CheckPages(Store& store) {
     return Connection{nullptr, true, std::move(problem)};
 }
 
-// A table of another shape would lose or convert values, so it counts as damage. A file
-// without the table is fine: the table is made next.
-std::optional<Connection> CheckShape(Store& store) {
-    sqlite3_stmt* columns = nullptr;
-    int code = sqlite3_prepare_v2(
-        store.db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid;",
-        -1, &columns, nullptr);
+// The schema must be exactly the store's table. A file that existed before without it was
+// emptied (truncated, or replaced by an empty database) and counts as damage too, so the loss
+// is logged and the file kept; a new file is fine: the table is made next.
+std::optional<Connection> CheckSchema(Store& store, bool existed) {
+    sqlite3_stmt* entries = nullptr;
+    int code = sqlite3_prepare_v2(store.db, "SELECT type, name, sql FROM sqlite_schema ORDER BY name;", -1,
+                                  &entries, nullptr);
     if (code != SQLITE_OK) return Refuse(store, code);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(columns, sqlite3_finalize);
-    struct Column {
-        std::string name, type;
-        int notNull = 0, primaryKey = 0;
-        bool operator==(const Column&) const = default;
-    };
-    const std::vector<Column> expected = {{"key", "TEXT", 1, 1}, {"value", "", 0, 0}};
-    std::vector<Column> found;
-    const auto text = [columns](int i) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(columns, i));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(entries, sqlite3_finalize);
+    const auto text = [entries](int i) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(entries, i));
         return std::string(t ? t : "");
     };
-    while ((code = sqlite3_step(columns)) == SQLITE_ROW)
-        found.push_back({text(0), text(1), sqlite3_column_int(columns, 2), sqlite3_column_int(columns, 3)});
+    int count = 0;
+    std::string unexpected;
+    while ((code = sqlite3_step(entries)) == SQLITE_ROW) {
+        ++count;
+        if (unexpected.empty() && !(text(0) == "table" && text(1) == "prefs" && text(2) == kRecordedSchema))
+            unexpected = "it holds the " + text(0) + " \"" + text(1) + "\", which is not the preference table";
+    }
     if (code != SQLITE_DONE) return Refuse(store, code);
-    if (found.empty() || found == expected) return std::nullopt;
-    return Connection{nullptr, true, "the prefs table has the wrong columns"};
+    if (!unexpected.empty()) return Connection{nullptr, true, unexpected};
+    if (count == 0 && existed) return Connection{nullptr, true, "it holds no preference table"};
+    return std::nullopt;
 }
 
-Connection Connect(const std::string& file) {
+Connection Connect(const std::string& file, Access access = Access::Shared) {
     auto store = std::make_unique<Store>();
     store->file = file;
+    store->access = access;
+    std::error_code error;
+    const bool existed = file != ":memory:" && std::filesystem::exists(file, error);
     // Calls are serialised by the store's own lock, so SQLite's per-connection mutex is not needed.
-    int code = sqlite3_open_v2(file.c_str(), &store->db,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int code = access == Access::Frozen
+                   ? sqlite3_open_v2(FrozenAddress(file).c_str(), &store->db,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                   : sqlite3_open_v2(file.c_str(), &store->db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) return Refuse(*store, code);
     sqlite3_busy_timeout(store->db, kBusyTimeoutMs);
+    if (access == Access::Alone) {
+        code = sqlite3_exec(store->db, "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK) return Refuse(*store, code);
+    }
 
     // Both checks only read, so a damaged file is moved aside exactly as it was found.
     if (auto refused = CheckPages(*store)) return std::move(*refused);
-    if (auto refused = CheckShape(*store)) return std::move(*refused);
-    if (code = sqlite3_exec(store->db, kSettings, nullptr, nullptr, nullptr); code != SQLITE_OK)
-        return Refuse(*store, code);
-    if (code = sqlite3_exec(store->db, kSchema, nullptr, nullptr, nullptr); code != SQLITE_OK)
-        return Refuse(*store, code);
+    if (auto refused = CheckSchema(*store, existed)) return std::move(*refused);
+    if (access != Access::Frozen) {
+        if (code = sqlite3_exec(store->db, kSettings, nullptr, nullptr, nullptr); code != SQLITE_OK)
+            return Refuse(*store, code);
+        if (code = sqlite3_exec(store->db, kSchema, nullptr, nullptr, nullptr); code != SQLITE_OK)
+            return Refuse(*store, code);
+    }
 
     const struct { sqlite3_stmt** statement; const char* sql; } statements[] = {
         {&store->read, "SELECT value FROM prefs WHERE key = ?1;"},
@@ -201,27 +247,106 @@ void ReportFailure(Store& store, std::string_view action) {
                sqlite3_errmsg(store.db) + " (later failures are not logged)");
 }
 
-template <class BindValue>
-void Write(std::string_view key, BindValue bindValue) {
+void Bind(sqlite3_stmt* statement, int index, const StoredPref& value) {
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(statement, index, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(statement, index, *f);
+    } else {
+        BindText(statement, index, std::get<std::string>(value));
+    }
+}
+
+// Writes one change to the file: the value, or the key's deletion when there is none.
+bool Apply(Store& store, std::string_view key, const StoredPref* value) {
+    sqlite3_stmt* statement = value ? store.write : store.remove;
+    Use use(statement);
+    BindText(statement, 1, key);
+    if (value) Bind(statement, 2, *value);
+    return sqlite3_step(statement) == SQLITE_DONE;
+}
+
+bool ApplyDeleteAll(Store& store) {
+    Use use(store.removeAll);
+    return sqlite3_step(store.removeAll) == SQLITE_DONE;
+}
+
+bool Exec(Store& store, const char* sql) { return sqlite3_exec(store.db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// A store opened while its file or folder was read-only stays read-only; once both may be
+// written again, a new connection takes over with the unsaved values. SQLite gives the
+// journal files the store's mode when it makes them, so the ones made meanwhile get the
+// store's mode now.
+void ReconnectIfWritable(Shared& shared) {
+    Store& old = *shared.store;
+    if (old.access == Access::Alone || sqlite3_db_readonly(old.db, "main") != 1) return;
+    namespace fs = std::filesystem;
+    const std::string folder = fs::path(old.file).parent_path().string();
+    if (::access(old.file.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) return;
+    std::error_code error;
+    const fs::perms mode = fs::status(old.file, error).permissions();
+    for (const char* journal : {"-wal", "-shm"}) {
+        const std::string path = old.file + journal;
+        if (!error && fs::exists(path, error) && ::access(path.c_str(), W_OK) != 0) fs::permissions(path, mode, error);
+    }
+    Connection connection = Connect(old.file);
+    if (!connection.store) return;
+    connection.store->unsaved = std::move(old.unsaved);
+    connection.store->unsavedDeleteAll = old.unsavedDeleteAll;
+    shared.store = std::move(connection.store);
+}
+
+// Saves every unsaved change in one transaction; they stay unsaved when the file refuses.
+void SaveUnsaved(Shared& shared) {
+    ReconnectIfWritable(shared);
+    Store& store = *shared.store;
+    if (!Exec(store, "BEGIN IMMEDIATE;")) return;
+    bool saved = !store.unsavedDeleteAll || ApplyDeleteAll(store);
+    for (auto it = store.unsaved.begin(); saved && it != store.unsaved.end(); ++it)
+        saved = Apply(store, it->first, it->second ? &*it->second : nullptr);
+    if (saved && Exec(store, "COMMIT;")) {
+        store.unsaved.clear();
+        store.unsavedDeleteAll = false;
+        store.failureLogged = false;
+        Log::Info("the preference store " + store.file + " takes writes again; the values kept in memory are saved");
+        return;
+    }
+    Exec(store, "ROLLBACK;");
+}
+
+// A set, or a deletion when there is no value: into the file when it takes it, else kept in
+// memory for this run.
+void Change(std::string_view key, const StoredPref* value) {
     Shared& shared = State();
     std::lock_guard guard(shared.lock);
     Store& store = Current(shared);
     if (!store.write) return;
-    Use use(store.write);
-    BindText(store.write, 1, key);
-    bindValue(store.write);
-    if (sqlite3_step(store.write) != SQLITE_DONE) ReportFailure(store, "write to");
+    if (!store.HasUnsaved()) {
+        if (Apply(store, key, value)) return;
+        if (!store.failureLogged) {
+            store.failureLogged = true;
+            Log::Error("cannot write to the preference store " + store.file + ": " + sqlite3_errmsg(store.db) +
+                       "; this run's values are kept in memory and saved once it takes writes again");
+        }
+    }
+    std::optional<StoredPref>& kept = store.unsaved[std::string(key)];
+    if (value) {
+        kept = *value;
+    } else {
+        kept.reset();
+    }
+    SaveUnsaved(shared);
 }
 
-void Remove(sqlite3_stmt* Store::*which, std::string_view key) {
+void DeleteEverything() {
     Shared& shared = State();
     std::lock_guard guard(shared.lock);
     Store& store = Current(shared);
-    sqlite3_stmt* statement = store.*which;
-    if (!statement) return;
-    Use use(statement);
-    if (sqlite3_bind_parameter_count(statement) > 0) BindText(statement, 1, key);
-    if (sqlite3_step(statement) != SQLITE_DONE) ReportFailure(store, "delete from");
+    if (!store.removeAll) return;
+    if (!store.HasUnsaved() && ApplyDeleteAll(store)) return;
+    store.unsaved.clear();
+    store.unsavedDeleteAll = true;
+    SaveUnsaved(shared);
 }
 
 std::optional<StoredPref> ReadColumn(sqlite3_stmt* row) {
@@ -252,7 +377,11 @@ std::optional<StoredPref> Read(std::string_view key, bool* found = nullptr) {
     std::lock_guard guard(shared.lock);
     Store& store = Current(shared);
     if (found) *found = false;
-    if (!store.read) return std::nullopt;
+    if (auto kept = store.unsaved.find(key); kept != store.unsaved.end()) {
+        if (found) *found = kept->second.has_value();
+        return kept->second;
+    }
+    if (store.unsavedDeleteAll || !store.read) return std::nullopt;
     Use use(store.read);
     BindText(store.read, 1, key);
     const int code = sqlite3_step(store.read);
@@ -293,14 +422,25 @@ Result<void> Prefs::Open(const std::string& dataDir, bool fresh) {
                      " and started a fresh preference store");
         connection = Connect(file);
     }
+    // A full disk cannot take the journal's index file, a read-only folder no journal at all;
+    // the store can still be read.
+    for (Access fallback : {Access::Alone, Access::Frozen}) {
+        if (connection.store || connection.damaged) break;
+        if (Connection other = Connect(file, fallback); other.store) {
+            Log::Warning("the preference store " + file + " can only be read " +
+                         (fallback == Access::Alone ? "by this process alone" : "as it is, without its journal") +
+                         " this run: " + connection.problem);
+            connection = std::move(other);
+        }
+    }
     if (!connection.store)
         return Error{"cannot open the preference store " + file + ": " + connection.problem};
 
     Store& store = *connection.store;
-    if (fresh) {
-        Use use(store.removeAll);
-        if (const int code = sqlite3_step(store.removeAll); code != SQLITE_DONE)
-            return Error{"cannot empty the preference store " + file + ": " + sqlite3_errmsg(store.db)};
+    if (fresh && !ApplyDeleteAll(store)) {
+        Log::Error("cannot empty the preference store " + file + ": " + sqlite3_errmsg(store.db) +
+                   "; it reads as empty for this run");
+        store.unsavedDeleteAll = true;
     }
     shared.store = std::move(connection.store);
     return Success();
@@ -330,15 +470,18 @@ bool Prefs::GetBool(std::string_view key, bool fallback) {
 void Prefs::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
 
 void Prefs::SetInt(std::string_view key, int value) {
-    Write(key, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value); });
+    const StoredPref stored(value);
+    Change(key, &stored);
 }
 
 void Prefs::SetFloat(std::string_view key, float value) {
-    Write(key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); });
+    const StoredPref stored(value);
+    Change(key, &stored);
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    Write(key, [value](sqlite3_stmt* s) { BindText(s, 2, value); });
+    const StoredPref stored(std::string{value});
+    Change(key, &stored);
 }
 
 bool Prefs::HasKey(std::string_view key) {
@@ -347,9 +490,9 @@ bool Prefs::HasKey(std::string_view key) {
     return found;
 }
 
-void Prefs::DeleteKey(std::string_view key) { Remove(&Store::remove, key); }
+void Prefs::DeleteKey(std::string_view key) { Change(key, nullptr); }
 
-void Prefs::DeleteAll() { Remove(&Store::removeAll, {}); }
+void Prefs::DeleteAll() { DeleteEverything(); }
 
 std::optional<StoredPref> Prefs::Stored(std::string_view key) { return Read(key); }
 

@@ -5,6 +5,10 @@
 // Every set is on disk before it returns: a value survives the game being killed right
 // after the call. A power cut may lose the last sets before it, never the store itself.
 //
+// A file that cannot take writes (read-only, a full disk) is still read; what this run sets is
+// kept in memory on top of it (one error is logged) and saved to the file by the first later
+// set the file takes.
+//
 // One store is current for the whole process, reached through these static calls (safe from
 // any thread). Before Open and after Close the calls work on an empty store held in memory
 // (a warning is logged once), so they never fail; what is written there is not kept.
@@ -26,9 +30,10 @@ public:
 
     // Opens <dataDir>/prefs.db, creating the folder and the file when missing, and makes it
     // the current store (closing an earlier one). A file that is damaged (not a database, a
-    // corrupt page, a table of the wrong shape) is moved aside to prefs.db.damaged-<n>, the
-    // move is logged and a fresh store is used. `fresh` empties the store. Fails, naming
-    // the path, only when no store can be opened there; the calls then work in memory.
+    // corrupt page, emptied, a schema other than the store's own table) is moved aside to
+    // prefs.db.damaged-<n>, the move is logged and a fresh store is used. `fresh` empties the
+    // store. Fails, naming the path, only when no store can be opened there; the calls then
+    // work in memory.
     static Result<void> Open(const std::string& dataDir, bool fresh = false);
     static void Close();
 

@@ -1,6 +1,6 @@
 // The render module's scenario command:
 //   screenshot <file>   writes the current frame (the window's, or the null backend's)
-//                       as <file>, a plain file name, in the data folder
+//                       as <file>, a plain file name ending in .png, in the data folder
 #include <optional>
 #include <string>
 

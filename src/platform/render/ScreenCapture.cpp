@@ -34,6 +34,11 @@ Result<void> CheckFileName(std::string_view fileName) {
     if (fileName.find("..") != std::string_view::npos || fileName == ".") {
         return Error{"\"" + Printable(fileName) + "\" holds \"..\""};
     }
+    // The data folder also holds the store and the log; only a picture's name cannot be theirs.
+    constexpr std::string_view kPicture = ".png";
+    if (fileName.size() <= kPicture.size() || fileName.substr(fileName.size() - kPicture.size()) != kPicture) {
+        return Error{"\"" + Printable(fileName) + "\" is not a picture's name: it must end in .png"};
+    }
     return Success();
 }
 

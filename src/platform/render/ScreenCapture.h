@@ -19,8 +19,8 @@ constexpr long long kLargestPixelCount = 1 << 26;
 // reason. True when the request was taken.
 bool CaptureScreenshot(std::string_view fileName, int superSize = 1);
 
-// Whether `fileName` is a plain file name: not empty, at most 255 bytes, no folder
-// separator, no "..", no control character.
+// Whether `fileName` is a plain picture name: at most 255 bytes, no folder separator,
+// no "..", no control character, ending in ".png" after at least one character.
 Result<void> CheckFileName(std::string_view fileName);
 
 }  // namespace hg::ScreenCapture

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -161,6 +162,11 @@ TEST(Binary, ABadCommandLineExitsTwoWithAMessage) {
         {{"--content", "/nonexistent/content"}, "/nonexistent/content"},
         {{"--validate", "--run", HG_BINARY}, "excludes"},
         {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--seed", "1e3"}, "--seed"},
+        {{"--max-game-time", "10"}, "--run"},
+        {{"--run", HG_BINARY, "--max-game-time", "-1"}, "--max-game-time"},
     };
     for (const Case& c : cases) {
         auto run = RunBinary(c.args);
@@ -168,6 +174,76 @@ TEST(Binary, ABadCommandLineExitsTwoWithAMessage) {
         EXPECT_THAT(run.err, HasSubstr(c.message)) << c.args[0];
     }
     EXPECT_EQ(RunBinary({"--help"}).exitCode, 0);
+}
+
+TEST(Binary, AScenarioThatIsNotARegularFileOfScenarioSizeIsRefusedWithoutReadingIt) {
+    std::string dir = MakeTempDir("hg-binary");
+    const std::string fifo = dir + "/pipe.scn";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = WriteFile(dir, "huge.scn", "");
+    std::filesystem::resize_file(huge, 5 * 1024 * 1024);
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {fifo, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {huge, "has 5242880 bytes, more than a scenario may"},
+    };
+    for (const Case& c : cases) {
+        auto run = RunBinary({"--headless", "--run", c.path, "--content", TestContent(), "--data-dir", dir + "/data"});
+        EXPECT_EQ(run.exitCode, 1) << c.path;
+        EXPECT_THAT(run.err, HasSubstr("the scenario " + c.path)) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
+    }
+}
+
+TEST(Binary, TheGameTimeLimitIsAFlagAndZeroLiftsIt) {
+    std::string dir = MakeTempDir("hg-binary");
+    std::string file = WriteFile(dir, "long.scn", "start\nwait 2\nexpect scene == 0\n");
+    const auto run = [&](const char* limit) {
+        return RunBinary({"--headless", "--run", file, "--content", TestContent(), "--data-dir", dir + "/data",
+                          "--max-game-time", limit});
+    };
+    auto limited = run("1.5");
+    EXPECT_EQ(limited.exitCode, 1);
+    EXPECT_THAT(limited.out, HasSubstr("error line 2 in " + file + ": the scenario asks for more than 1.5 s"));
+    EXPECT_EQ(run("2").exitCode, 0);
+    EXPECT_EQ(run("0").exitCode, 0);
+}
+
+TEST(Binary, TermEndsAScenarioBetweenFramesAsAnError) {
+    std::string dir = MakeTempDir("hg-binary");
+    std::string file = WriteFile(dir, "endless.scn", "start\nwait 900000\nexpect scene == 0\n");
+    Process p = Start({"--headless", "--run", file, "--content", TestContent(), "--data-dir", dir + "/data",
+                       "--max-game-time", "0"});
+    ASSERT_GT(p.pid, 0);
+    // Bounded wait for the launch: its log file appears once the data folder is opened.
+    for (int i = 0; i < 200 && !std::filesystem::exists(dir + "/data/prefs.db"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(p.pid, SIGTERM);
+    auto run = Wait(p);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("error line 2 in " + file + ": interrupted"));
+    EXPECT_THAT(run.out, HasSubstr("0 passed, 1 failed"));
+}
+
+TEST(Binary, TheLogOfTheLaunchBeforeIsKeptBesideTheNewOne) {
+    std::string dir = MakeTempDir("hg-binary");
+    std::string file = WriteFile(dir, "short.scn", "start\nexpect scene == 0\n");
+    std::filesystem::create_directories(dir + "/data");
+    WriteFile(dir + "/data", "prefs.db", std::string(3000, 'x'));
+    const std::vector<std::string> args = {"--headless", "--run", file, "--content", TestContent(),
+                                           "--data-dir", dir + "/data"};
+    ASSERT_EQ(RunBinary(args).exitCode, 0);
+    EXPECT_THAT(ReadFile(dir + "/data/hearthguard.log"), HasSubstr("prefs.db.damaged-1"));
+    ASSERT_EQ(RunBinary(args).exitCode, 0);
+    EXPECT_THAT(ReadFile(dir + "/data/hearthguard.previous.log"), HasSubstr("prefs.db.damaged-1"))
+        << "the record of the loss is gone after one launch";
+    EXPECT_THAT(ReadFile(dir + "/data/hearthguard.log"), ::testing::Not(HasSubstr("prefs.db.damaged-1")));
 }
 
 TEST(Binary, BoundedHeadlessPlayRunsItsFramesAndSaysSo) {

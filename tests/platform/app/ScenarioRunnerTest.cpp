@@ -231,6 +231,7 @@ TEST(ScenarioErrors, SyntaxErrorsNameTheirLinesAndNothingRuns) {
     };
     const Case cases[] = {
         {"jump 3", "unknown command \"jump\""},
+        {"ex\x1bpect 1", "unknown command \"ex\\x1bpect\""},
         {"frames many", "frames needs a number of frames, got \"many\""},
         {"load -1", "load needs a build index"},
         {"wait", "wait needs seconds"},
@@ -250,13 +251,64 @@ TEST(ScenarioErrors, SyntaxErrorsNameTheirLinesAndNothingRuns) {
         {"click Menu", "click is not available yet"},
         {"expect event LevelProgression Pause Level1", "expect event is not available yet"},
     };
-    for (const Case& c : cases) {
+    const std::string longWord(5000, 'w');
+    const std::string longLine = longWord + " 1";
+    const std::string shortened = "unknown command \"" + std::string(60, 'w') + "...\"";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({longLine.c_str(), shortened.c_str()});
+    for (const Case& c : all) {
         auto run = RunScript("# a comment line\nstart\nexpect scene == 0\n" + std::string(c.line) + "\n");
         EXPECT_FALSE(run.passed) << c.line;
         EXPECT_THAT(run.output, HasSubstr("error line 4 in test.scn: " + std::string(c.message)))
             << c.line << "\n" << run.output;
         EXPECT_THAT(run.output, ::testing::Not(HasSubstr("ok line 3"))) << "nothing runs";
     }
+}
+
+TEST(ScenarioScripts, LinesEndAtLfCrlfOrCrAndAByteOrderMarkIsSkipped) {
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"LF", "start\nexpect scene == 0\n"},
+        {"CRLF", "start\r\nexpect scene == 0\r\n"},
+        {"CR", "start\rexpect scene == 0\r"},
+        {"a byte-order mark", "\xEF\xBB\xBFstart\nexpect scene == 0"},
+        {"blank lines of each kind", "\r\n\r\rstart\n\nexpect scene == 0\r"},
+    };
+    for (const Case& c : cases) {
+        auto run = RunScript(c.script);
+        EXPECT_TRUE(run.passed) << c.what << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("1 passed, 0 failed")) << c.what;
+    }
+    auto mixed = RunScript("start\r\nexpect scene == 0\rexpect scene == 5\n");
+    EXPECT_THAT(mixed.output, HasSubstr("FAIL line 3:")) << "each ending counts one line";
+}
+
+TEST(ScenarioScripts, AScriptThatCannotBeRunWhollyFailsBeforeAnythingRuns) {
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* error;
+    };
+    const std::string deepList = std::string(40000, '[') + std::string(40000, ']');
+    const Case cases[] = {
+        {"empty", "", "error line 1 in test.scn: the scenario has no commands"},
+        {"comments only, CR endings", "# one\r# two\r", "error line 3 in test.scn: the scenario has no commands"},
+        {"lists 40,000 deep", "start\nset :Probe.scores = " + deepList + "\n",
+         "error line 2 in test.scn: lists nest deeper than 16"},
+        {"more game time than the limit", "start\nframes 60\nwait 3599\nwait 1\n",
+         "error line 4 in test.scn: the scenario asks for more than 3600 s of game time"},
+    };
+    for (const Case& c : cases) {
+        auto run = RunScript(c.script);
+        EXPECT_FALSE(run.passed) << c.what;
+        EXPECT_THAT(run.output, HasSubstr(c.error)) << c.what << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("0 passed, 1 failed")) << c.what;
+    }
+    auto nested = RunScript("start\nexpect :Probe.home ~= [[[[1]]], 2, 3]\n");
+    EXPECT_THAT(nested.output, ::testing::Not(HasSubstr("nest deeper"))) << "a few levels are fine";
 }
 
 TEST(ScenarioErrors, EngineChecksBeforeStartSayToStartFirstButStoreAndStaticsWork) {

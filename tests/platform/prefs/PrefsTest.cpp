@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +118,13 @@ TEST_F(PrefsTest, ASetSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_EQ(Prefs::GetString("Greeting"), "the last words");
 }
 
+void Execute(const std::string& dataDir, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dataDir + "/prefs.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 void MakeStoreWithAValue(const std::string& dataDir) {
     ASSERT_TRUE(Prefs::Open(dataDir).Ok());
     Prefs::SetInt("LevelsUnlocked", 9);
@@ -134,11 +143,27 @@ TEST_F(PrefsTest, ADamagedFileIsMovedAsideAndAFreshStoreUsed) {
              WriteBytes(dataDir + "/prefs.db", std::string(4096, '\xa5'), 4096);
          }},
         {"a table of the wrong shape", [](const std::string& dataDir) {
-             sqlite3* db = nullptr;
-             ASSERT_EQ(sqlite3_open((dataDir + "/prefs.db").c_str(), &db), SQLITE_OK);
-             sqlite3_exec(db, "CREATE TABLE prefs (name INTEGER, score REAL);"
-                              "INSERT INTO prefs VALUES (1, 2.5);", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
+             Execute(dataDir, "CREATE TABLE prefs (name INTEGER, score REAL); INSERT INTO prefs VALUES (1, 2.5);");
+         }},
+        {"emptied to 0 bytes", [](const std::string& dataDir) {
+             MakeStoreWithAValue(dataDir);
+             std::filesystem::resize_file(dataDir + "/prefs.db", 0);
+         }},
+        {"a trigger that deletes what is set", [](const std::string& dataDir) {
+             MakeStoreWithAValue(dataDir);
+             Execute(dataDir, "CREATE TRIGGER forget AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+         }},
+        {"a check that refuses numbers", [](const std::string& dataDir) {
+             Execute(dataDir, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+                              "value CHECK (typeof(value) = 'text')) WITHOUT ROWID;");
+         }},
+        {"a view beside the table", [](const std::string& dataDir) {
+             MakeStoreWithAValue(dataDir);
+             Execute(dataDir, "CREATE VIEW everything AS SELECT * FROM prefs;");
+         }},
+        {"an index that refuses equal values", [](const std::string& dataDir) {
+             MakeStoreWithAValue(dataDir);
+             Execute(dataDir, "CREATE UNIQUE INDEX once ON prefs (value);");
          }},
     };
     Log::OpenFile(LogDir());
@@ -163,6 +188,98 @@ TEST_F(PrefsTest, ADamagedFileIsMovedAsideAndAFreshStoreUsed) {
         EXPECT_EQ(Prefs::GetInt("LevelsUnlocked"), 3);
         const std::string next = File() + ".damaged-" + std::to_string(damagedBytes.size() + 1);
         EXPECT_FALSE(std::filesystem::exists(next)) << "the fresh store was taken for damaged";
+        Prefs::Close();
+    }
+}
+
+// A store the disk will not let this run write to, and how the disk is made to take writes
+// again. Each runs in a child process that is not the superuser, so file modes bind it.
+struct Refusal {
+    const char* what;
+    std::function<void(const std::string& dataDir)> refuse;
+    std::function<void(const std::string& dataDir)> allow;
+};
+
+// Runs `body` in a child as the unprivileged user (when started as the superuser, which file
+// modes do not bind) with `dataDir` its own; gives what the child wrote to its pipe.
+std::string InChild(const std::string& dataDir, const std::function<std::string()>& body) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0) {
+            (void)chmod(std::filesystem::path(dataDir).parent_path().c_str(), 0755);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dataDir))
+                (void)chown(entry.path().c_str(), kNobody, kNobody);
+            if (chown(dataDir.c_str(), kNobody, kNobody) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+        }
+        const std::string said = body();
+        (void)!write(pipeEnds[1], said.data(), said.size());
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += " (the child failed)";
+    return said;
+}
+
+TEST_F(PrefsTest, AStoreThatCannotBeWrittenIsReadAndThisRunsValuesAreKeptUntilItCanBe) {
+    const auto file = [](const std::string& dataDir) { return dataDir + "/prefs.db"; };
+    const Refusal kRefusals[] = {
+        {"a read-only file", [&](const std::string& d) { chmod(file(d).c_str(), 0444); },
+         [&](const std::string& d) { chmod(file(d).c_str(), 0644); }},
+        {"a read-only folder", [](const std::string& d) { chmod(d.c_str(), 0555); },
+         [](const std::string& d) { chmod(d.c_str(), 0755); }},
+        {"a full disk",
+         [](const std::string&) {
+             signal(SIGXFSZ, SIG_IGN);
+             const rlimit nothingMore{0, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &nothingMore);
+         },
+         [](const std::string&) {
+             const rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &room);
+         }},
+    };
+    for (const Refusal& refusal : kRefusals) {
+        SCOPED_TRACE(refusal.what);
+        std::filesystem::remove_all(DataDir());
+        ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+        Prefs::SetInt("LevelsUnlocked", 9);
+        Prefs::SetString("Player", "Ada");
+        Prefs::SetInt("Graphics", 2);
+        Prefs::Close();
+
+        const std::string said = InChild(DataDir(), [&] {
+            refusal.refuse(DataDir());
+            std::string seen;
+            const auto note = [&seen](const std::string& what) { seen += what + " "; };
+            if (auto opened = Prefs::Open(DataDir()); !opened) note(opened.ErrorMessage());
+            note("read " + std::to_string(Prefs::GetInt("LevelsUnlocked")) + " " + Prefs::GetString("Player"));
+            Prefs::SetInt("LevelsUnlocked", 10);
+            Prefs::DeleteKey("Graphics");
+            note("then " + std::to_string(Prefs::GetInt("LevelsUnlocked")) + " " +
+                 (Prefs::HasKey("Graphics") ? "graphics" : "no graphics"));
+            refusal.allow(DataDir());
+            Prefs::SetInt("Coins", 5);
+            Prefs::Close();
+            return seen;
+        });
+        EXPECT_EQ(said, "read 9 Ada then 10 no graphics ");
+
+        ASSERT_TRUE(Prefs::Open(DataDir()).Ok());
+        EXPECT_EQ(Prefs::GetInt("LevelsUnlocked"), 10) << "the run's values were not saved once the disk took them";
+        EXPECT_FALSE(Prefs::HasKey("Graphics"));
+        EXPECT_EQ(Prefs::GetInt("Coins"), 5);
+        EXPECT_EQ(Prefs::GetString("Player"), "Ada");
+        EXPECT_FALSE(std::filesystem::exists(File() + ".damaged-1")) << "an intact store was moved aside";
         Prefs::Close();
     }
 }

@@ -2,10 +2,14 @@
 #include <stb/stb_image.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "RenderTestSupport.h"
+#include "platform/core/Log.h"
 #include "platform/core/ScenarioCommands.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ScreenCapture.h"
 
@@ -16,6 +20,11 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
 };
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::optional<Picture> ReadPng(const std::string& path) {
     int width = 0, height = 0, channels = 0;
@@ -118,10 +127,21 @@ TEST(Screenshot, TheScenarioCommandWritesTheCurrentFrameIntoTheDataFolder) {
     EXPECT_EQ(picture->height, 36);
     EXPECT_EQ(picture->rgb[0], 255);
 
-    for (const char* bad : {"", "../out.png", "frames/out.png"}) {
+    ASSERT_TRUE(Prefs::Open(scene.s.DataDir()).Ok());
+    Log::OpenFile(scene.s.DataDir());
+    Prefs::SetInt("LevelsUnlocked", 4);
+    const std::string kStoreAndLog[] = {"prefs.db", "prefs.db-wal", "prefs.db-shm", "hearthguard.log"};
+    std::vector<std::string> before;
+    for (const std::string& name : kStoreAndLog) before.push_back(ReadBytes(scene.Path(name)));
+    for (const char* bad : {"", "../out.png", "frames/out.png", "prefs.db", "prefs.db-wal", "prefs.db-shm",
+                            "hearthguard.log", ".png", "out.png.db"}) {
         auto refused = (*screenshot)(bad, context);
         EXPECT_FALSE(refused.Ok()) << bad;
     }
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(ReadBytes(scene.Path(kStoreAndLog[i])) == before[i]) << kStoreAndLog[i] << " was written over";
+    EXPECT_EQ(Prefs::GetInt("LevelsUnlocked"), 4);
+    Prefs::Close();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/assets/Content.h"
+#include "platform/render/gl/FontCheck.h"
 
 namespace hg {
 
@@ -68,6 +69,7 @@ Result<std::unique_ptr<FontAtlas>> FontAtlas::Load(std::string_view contentPath)
     std::unique_ptr<FontAtlas> atlas(new FontAtlas());
     Impl& f = *atlas->impl;
     f.fontFile = std::move(bytes.Value());
+    if (auto checked = CheckFontFile(f.fontFile); !checked) return Error{label + ": " + checked.ErrorMessage()};
     const int offset = stbtt_GetFontOffsetForIndex(f.fontFile.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f.info, f.fontFile.data(), offset)) {
         return Error{label + ": not a TrueType font this build can read"};
@@ -86,7 +88,8 @@ Result<std::unique_ptr<FontAtlas>> FontAtlas::Load(std::string_view contentPath)
 bool FontAtlas::Bake(uint32_t codepoint) {
     Impl& f = *impl;
     const int index = stbtt_FindGlyphIndex(&f.info, static_cast<int>(codepoint));
-    if (index == 0 && codepoint != ' ') return false;
+    // A character map may name glyphs past the font's last; the library would read beyond it.
+    if (index >= f.info.numGlyphs || (index == 0 && codepoint != ' ')) return false;
     Glyph g;
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&f.info, index, &advance, &bearing);

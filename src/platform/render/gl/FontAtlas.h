@@ -30,7 +30,7 @@ public:
     static constexpr int kEdgeValue = 180;
 
     // The font at a content path; an error names the file when it cannot be read
-    // or is not a TrueType font.
+    // or is not a TrueType font whose structure passes CheckFontFile.
     static Result<std::unique_ptr<FontAtlas>> Load(std::string_view contentPath);
     ~FontAtlas();
 
