@@ -91,7 +91,10 @@ Result<std::string> FullPath(std::string_view relativePath) {
     return full;
 }
 
-std::string Label(std::string_view relativePath) { return "content/" + std::string(relativePath); }
+std::string Label(std::string_view relativePath) {
+    const std::string& root = Root();
+    return root.empty() ? std::string(relativePath) : root + "/" + std::string(relativePath);
+}
 
 Result<std::vector<uint8_t>> ReadBytes(std::string_view relativePath) {
     auto full = FullPath(relativePath);

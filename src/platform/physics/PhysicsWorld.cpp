@@ -1090,7 +1090,6 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(Engine&) : impl(std::make_unique<Impl>()) {
     HG_ASSERT(currentWorld == nullptr);
     currentWorld = this;
-    Layers::LoadFromContent();
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -73,12 +73,15 @@ TEST(AdsCommand, RefusesLinesItCannotRead) {
 
 TEST(AdsConfig, ProblemsNameTheFileAndThePlace) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* mentions;
     };
     const Case cases[] = {
-        {"{ not json", "content/config/ads.json: /: is not valid JSON"},
-        {R"({ "closeSeconds": 0, "first": {}, "second": {} })", "content/config/ads.json: /closeSeconds: expects seconds above 0"},
+        {"{ not json", "config/ads.json: line 1, column 4: syntax error while parsing object key - invalid literal; last read: \"{ no\"; expected string literal"},
+        {R"({ "closeSeconds": 1e999 })", "config/ads.json: line 1, column"},
+        {R"({ "first": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "config/ads.json: line 1, column 1011: nests deeper than 1000"},
+        {R"({ "closeSeconds": 0, "first": {}, "second": {} })", "config/ads.json: /closeSeconds: expects seconds above 0"},
         {R"({ "closeSeconds": 2, "first": { "appId": 7 }, "second": {} })", "/first/appId: expects a non-empty string, got 7"},
         {R"({ "closeSeconds": 2, "first": {}, "second": { "placements": { "P": "video" } } })",
          "/second/placements/P: expects \"interstitial\" or \"rewarded\""},
@@ -87,7 +90,7 @@ TEST(AdsConfig, ProblemsNameTheFileAndThePlace) {
         {R"({ "closeSecs": 2, "first": {}, "second": {} })", "/closeSecs: is not a setting"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
+        SCOPED_TRACE(c.mentions);
         AdsContent content(c.json);
         SceneTestContext s;
         std::vector<std::string> problems;

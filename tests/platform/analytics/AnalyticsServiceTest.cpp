@@ -188,12 +188,16 @@ TEST(AnalyticsScenario, RefusesFormsItCannotRead) {
 
 TEST(AnalyticsConfig, ProblemsNameTheFileAndThePlace) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* mentions;
     };
     const Case cases[] = {
-        {"nope", "content/config/analytics.json: /: expects a JSON object"},
-        {R"({ "dependencyStatus": 3 })", "content/config/analytics.json: /dependencyStatus: expects a status name"},
+        {"nope", "config/analytics.json: line 1, column 2: syntax error"},
+        {"[1]", "config/analytics.json: /: expects a JSON object, got [1]"},
+        {R"({ "dependencyStatus": -1e309 })", "config/analytics.json: line 1, column"},
+        {std::string(100000, '{') , "config/analytics.json: line 1, column 2: syntax error"},
+        {std::string(100000, '[') + std::string(100000, ']'), "config/analytics.json: line 1, column 1001: nests deeper"},
+        {R"({ "dependencyStatus": 3 })", "config/analytics.json: /dependencyStatus: expects a status name"},
         {R"({})", "\"dependencyStatus\" is missing"},
     };
     for (const Case& c : cases) {

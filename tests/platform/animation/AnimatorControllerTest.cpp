@@ -60,7 +60,10 @@ TEST(AnimatorControllerValidation, ReportsWhatIsWrongAndWhere) {
          R"(/layers/0/states/0/speedParameter: "Flag" is not a float parameter)"},
         {"two states of one name", Controller(R"(}, { "name": "B")", ""),
          R"(a second state named "B")"},
-        {"broken JSON", R"({ "layers": [ )", "not valid JSON"},
+        {"broken JSON", R"({ "layers": [ )", "line 1, column 15: syntax error"},
+        {"number overflow", Controller(R"(, "length": 1e999)", ""), "line 3, column 60: a number beyond a float's range"},
+        {"nested without end", std::string(100000, '[') + std::string(100000, ']'),
+         "line 1, column 1001: nests deeper than 1000 arrays and objects"},
     };
     TempContent content;
     int n = 0;
@@ -69,7 +72,7 @@ TEST(AnimatorControllerValidation, ReportsWhatIsWrongAndWhere) {
         const std::string path = content.Controller("case" + std::to_string(n++), c.json);
         ControllerReport report = ValidateController(path);
         ASSERT_EQ(report.errors.size(), 1u) << (report.errors.empty() ? "" : report.errors[0]);
-        EXPECT_NE(report.errors[0].find("content/" + path + ": "), std::string::npos) << report.errors[0];
+        EXPECT_NE(report.errors[0].find(Content::Label(path) + ": "), std::string::npos) << report.errors[0];
         EXPECT_NE(report.errors[0].find(c.expected), std::string::npos) << report.errors[0];
     }
 }

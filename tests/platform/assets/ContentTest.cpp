@@ -90,13 +90,13 @@ TEST(ContentFiles, ReadWholeFilesAndNameWhatIsMissing) {
 
     auto missing = Content::ReadText("audio/none.ogg");
     ASSERT_FALSE(missing.Ok());
-    EXPECT_EQ(missing.ErrorMessage(), "content/audio/none.ogg: not found");
+    EXPECT_EQ(missing.ErrorMessage(), content.root + "/audio/none.ogg: not found");
     EXPECT_FALSE(Content::Exists("audio/none.ogg"));
     EXPECT_TRUE(Content::Exists("audio/a.ogg"));
 
     auto folder = Content::ReadText("audio/deeper");
     ASSERT_FALSE(folder.Ok());
-    EXPECT_THAT(folder.ErrorMessage(), HasSubstr("content/audio/deeper: cannot be"));
+    EXPECT_THAT(folder.ErrorMessage(), HasSubstr(content.root + "/audio/deeper: cannot be"));
 }
 
 }  // namespace

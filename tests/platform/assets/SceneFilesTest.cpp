@@ -179,14 +179,14 @@ TEST(SceneSource, BuildIndicesComeFromBuildJson) {
     EXPECT_TRUE(SceneFiles::RenderSettingsOf(1).IsNone());
     auto missing = source->Build(2);
     ASSERT_FALSE(missing.Ok());
-    EXPECT_THAT(missing.ErrorMessage(), HasSubstr("build index 2 is not in content/build.json"));
+    EXPECT_THAT(missing.ErrorMessage(), HasSubstr("build index 2 is not in " + Content::Label("build.json")));
 
     TempContent broken;
     broken.Write("build.json", R"({"scenes": ["scenes/a.json", "../b.json"]})");
     auto refused = MakeContentSceneSource()->Build(0);
     ASSERT_FALSE(refused.Ok());
     EXPECT_THAT(refused.ErrorMessage(),
-                HasSubstr("content/build.json: /scenes/1: content path \"../b.json\" leaves the content folder"));
+                HasSubstr("build.json: /scenes/1: content path \"../b.json\" leaves the content folder"));
 }
 
 std::string WithFineObject(const std::string& more) {
@@ -216,18 +216,19 @@ struct BadCase {
 };
 
 TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
+    TempContent content;
     const BadCase cases[] = {
         {"broken JSON", R"({"objects": [{"name": "Fine"},]})",
-         "content/scenes/bad.json: invalid JSON at line 1, column"},
-        {"not a scene", "[1, 2]", "content/scenes/bad.json: expects a scene object"},
+         "scenes/bad.json: line 1, column 31: syntax error while parsing value"},
+        {"not a scene", "[1, 2]", "scenes/bad.json: expects a scene object"},
         {"unknown object key", WithFineObject(R"({"name": "X", "positon": [0, 0, 0]})"),
-         "content/scenes/bad.json: /objects/1: \"positon\" is not an object key"},
+         "scenes/bad.json: /objects/1: \"positon\" is not an object key"},
         {"unknown type", WithFineObject(R"({"components": [{"type": "Gaurd"}]})"),
-         "content/scenes/bad.json: /objects/1/components/0: unknown component type \"Gaurd\""},
+         "scenes/bad.json: /objects/1/components/0: unknown component type \"Gaurd\""},
         {"unknown field", GuardWith(R"("helth": 3)"), "/objects/1/components/0: Guard has no field \"helth\""},
         {"wrong value type",
          WithFineObject(R"({"children": [{"components": [{"type": "Guard", "health": "three"}]}]})"),
-         "content/scenes/bad.json: /objects/1/children/0/components/0: \"health\" expects an int, got \"three\""},
+         "scenes/bad.json: /objects/1/children/0/components/0: \"health\" expects an int, got \"three\""},
         {"unknown enum member", GuardWith(R"("mood": "Furious")"),
          "/objects/1/components/0: \"mood\" no member \"Furious\""},
         {"not a reference", GuardWith(R"("partners": [{"ref": "fine"}, 5])"),
@@ -243,11 +244,11 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
                         R"({"components": [{"type": "Guard", "partner": {"ref": "l"}}]})"),
          "/objects/2/components/0: \"partner\" expects a reference to Guard"},
         {"template path leaving the folder", WithFineObject(R"({"template": "../outside.json"})"),
-         "content/scenes/bad.json: /objects/1/template: content path \"../outside.json\" leaves the content folder"},
+         "scenes/bad.json: /objects/1/template: content path \"../outside.json\" leaves the content folder"},
         {"absolute template value", GuardWith(R"("blood": {"template": "/etc/passwd"})"),
          "\"blood\" refers to a template that cannot be loaded: content path \"/etc/passwd\" is absolute"},
         {"missing template", WithFineObject(R"({"template": "templates/none.json"})"),
-         "/objects/1/template: content/templates/none.json: not found"},
+         "/objects/1/template: " + content.root + "/templates/none.json: not found"},
         {"unknown event call", AlarmOf(R"({"target": {"ref": "fine"}, "component": "Guard", "call": "Explode"})"),
          "/objects/1/components/0: \"onAlarm\"[0]: \"Explode\" is not an operation of Guard"},
         {"event target without the component",
@@ -261,8 +262,8 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
          "\"onAlarm\"[0]: Guard.Shout takes 2 argument(s), the entry gives 1"},
         {"broken template",
          WithFineObject(R"({"template": "templates/broken.json"})"),
-         "content/templates/broken.json: /components/0: \"speed\" expects a float, got \"fast\" (in the instance at "
-         "content/scenes/bad.json: /objects/1)",
+         "templates/broken.json: /components/0: \"speed\" expects a float, got \"fast\" (in the instance at " +
+             content.root + "/scenes/bad.json: /objects/1)",
          {{"templates/broken.json", R"({"name": "B", "components": [{"type": "Guard", "speed": "fast"}]})"}}},
         {"template holding itself",
          WithFineObject(R"({"template": "templates/loop.json"})"),
@@ -270,7 +271,7 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
          {{"templates/loop.json", R"({"name": "L", "children": [{"template": "templates/loop.json"}]})"}}},
         {"template value needing itself",
          GuardWith(R"("blood": {"template": "templates/self.json"})"),
-         "content/templates/self.json: needs itself to be built",
+         "templates/self.json: needs itself to be built",
          {{"templates/self.json",
            R"({"name": "S", "components": [{"type": "Guard", "blood": {"template": "templates/self.json"}}]})"}}},
         {"override of a missing component",
@@ -280,14 +281,13 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
         {"duplicate id", WithFineObject(R"({"id": "fine"})"),
          "/objects/1/id: \"fine\" is already the id of another object in this file"},
         {"unknown layer name", WithFineObject(R"({"layer": "Radar"})"),
-         "/objects/1/layer: \"Radar\" is not a layer name in content/layers.json"},
+         "/objects/1/layer: \"Radar\" is not a layer name in " + content.root + "/layers.json"},
         {"layer out of range", WithFineObject(R"({"layer": 40})"), "/objects/1/layer: expects a layer 0..31, got 40"},
         {"parent inside itself", WithFineObject(R"({"id": "a", "name": "A", "parent": {"ref": "a"}})"),
          "/objects/1/parent: would place \"A\" inside itself"},
         {"objects nested without end", WithFineObject(Nested(300)), "objects nest deeper than 256 levels"},
     };
 
-    TempContent content;
     SceneTestContext s(content.Options());
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -106,7 +106,7 @@ TEST_F(GltfContent, ABrokenModelIsAnErrorNamingItsFile) {
     for (const char* path : {"models/tri.gltf", "models/junk.glb", "models/short.gltf", "models/none.gltf"}) {
         auto mesh = LoadGltfModel(path);
         ASSERT_FALSE(mesh) << path;
-        EXPECT_NE(mesh.ErrorMessage().find(std::string("content/") + path), std::string::npos) << mesh.ErrorMessage();
+        EXPECT_NE(mesh.ErrorMessage().find(Content::Label(path)), std::string::npos) << mesh.ErrorMessage();
     }
 }
 
