@@ -86,7 +86,7 @@ class ValueBuilder {
 public:
     using json = nlohmann::json;
 
-    explicit ValueBuilder(const char* const* reached) : reached(reached) {}
+    ValueBuilder(const char* begin, const char* const* reached) : begin(begin), reached(reached) {}
 
     bool null() { return Put(Value()); }
     bool boolean(bool v) { return Put(Value(v)); }
@@ -103,7 +103,12 @@ public:
         return Put(Value(static_cast<int>(n)));
     }
     bool number_float(json::number_float_t n, const json::string_t& written) {
-        if (std::fabs(n) > FLT_MAX) return Refuse("the number " + written.substr(0, 24) + (written.size() > 24 ? "..." : "") + " is beyond a float's range");
+        if (std::fabs(n) > FLT_MAX) {
+            // The parser has read one character past the number: name where it starts.
+            return Refuse("the number " + written.substr(0, 24) + (written.size() > 24 ? "..." : "") +
+                              " is beyond a float's range",
+                          written.size());
+        }
         return Put(Value(n));
     }
     bool string(json::string_t& s) { return Put(Value(std::move(s))); }
@@ -131,19 +136,16 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&, const json::exception& e) {
-        problemOffset = position > 0 ? position - 1 : 0;  // the character it stopped at
+    bool parse_error(std::size_t position, const std::string& lastToken, const json::exception& e) {
         if (e.id == 406) {
+            // A number too large for a double: named where it starts.
+            problemOffset = position > lastToken.size() ? position - lastToken.size() : 0;
             problem = "a number beyond a float's range";
         } else {
+            problemOffset = position > 0 ? position - 1 : 0;  // the character it stopped at
             problem = Reason(e);
         }
         return false;
-    }
-
-    // Where a refusal of our own happened: the last character the parser read.
-    size_t ReachedOffset(const char* begin) const {
-        return *reached > begin ? static_cast<size_t>(*reached - begin - 1) : 0;
     }
 
     Value root;
@@ -158,9 +160,11 @@ private:
         std::unique_ptr<std::unordered_set<std::string>> keys;
     };
 
-    bool Refuse(std::string why) {
+    // At the last character the parser read, or `backUp` characters before it.
+    bool Refuse(std::string why, size_t backUp = 0) {
         problem = std::move(why);
-        problemOffset = SIZE_MAX;
+        const size_t read = *reached > begin ? static_cast<size_t>(*reached - begin) : 0;
+        problemOffset = read > backUp ? read - backUp - 1 : 0;
         return false;
     }
 
@@ -189,6 +193,7 @@ private:
         return true;
     }
 
+    const char* begin;
     const char* const* reached;
     std::vector<Frame> frames;
 };
@@ -204,19 +209,17 @@ Error Problem(std::string_view relativePath, std::string_view place, std::string
 
 Result<Value> ParseJson(std::string_view text, std::string_view label) {
     const char* reached = text.data();
-    ValueBuilder builder(&reached);
+    ValueBuilder builder(text.data(), &reached);
     const Cursor begin(text.data(), &reached);
     const Cursor end(text.data() + text.size(), &reached);
     try {
         nlohmann::json::sax_parse(begin, end, &builder);
     } catch (const nlohmann::json::exception& e) {
         builder.problem = Reason(e);
-        builder.problemOffset = SIZE_MAX;
+        builder.problemOffset = static_cast<size_t>(reached - text.data());
     }
     if (builder.problem.empty()) return std::move(builder.root);
-    const size_t offset =
-        builder.problemOffset == SIZE_MAX ? builder.ReachedOffset(text.data()) : builder.problemOffset;
-    return Error{std::string(label) + ": " + LineAndColumn(text, offset) + ": " + builder.problem};
+    return Error{std::string(label) + ": " + LineAndColumn(text, builder.problemOffset) + ": " + builder.problem};
 }
 
 Result<Value> ReadJson(std::string_view relativePath) {

@@ -61,7 +61,7 @@ TEST(AnimatorControllerValidation, ReportsWhatIsWrongAndWhere) {
         {"two states of one name", Controller(R"(}, { "name": "B")", ""),
          R"(a second state named "B")"},
         {"broken JSON", R"({ "layers": [ )", "line 1, column 15: syntax error"},
-        {"number overflow", Controller(R"(, "length": 1e999)", ""), "line 3, column 60: a number beyond a float's range"},
+        {"number overflow", Controller(R"(, "length": 1e999)", ""), "line 3, column 56: a number beyond a float's range"},
         {"nested without end", std::string(100000, '[') + std::string(100000, ']'),
          "line 1, column 1001: nests deeper than 1000 arrays and objects"},
     };
@@ -74,6 +74,38 @@ TEST(AnimatorControllerValidation, ReportsWhatIsWrongAndWhere) {
         ASSERT_EQ(report.errors.size(), 1u) << (report.errors.empty() ? "" : report.errors[0]);
         EXPECT_NE(report.errors[0].find(Content::Label(path) + ": "), std::string::npos) << report.errors[0];
         EXPECT_NE(report.errors[0].find(c.expected), std::string::npos) << report.errors[0];
+    }
+}
+
+// `count` layers all named "Base", each with one state.
+std::string EqualLayers(int count) {
+    std::string layers;
+    for (int i = 0; i < count; ++i) {
+        layers += std::string(i ? ", " : "") + R"({ "name": "Base", "states": [ { "name": "A" } ] })";
+    }
+    return R"({ "layers": [ )" + layers + " ] }";
+}
+
+TEST(AnimatorControllerValidation, EachRepeatedLayerIsReportedOnceAndAFileReportsAtMostAHundred) {
+    struct Case {
+        int layers;
+        size_t errors;           // lines reported
+        const char* lastLine;    // a part of the last one
+    };
+    const Case cases[] = {
+        {2, 1, "/layers/1/name: a second layer named \"Base\""},
+        {4, 3, "/layers/3/name: a second layer named \"Base\""},
+        {101, 100, "/layers/100/name: a second layer named \"Base\""},
+        {4000, 101, "3899 more problems not shown"},
+    };
+    TempContent content;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layers);
+        const std::string path = content.Controller("equal" + std::to_string(c.layers), EqualLayers(c.layers));
+        ControllerReport report = ValidateController(path);
+        ASSERT_EQ(report.errors.size(), c.errors);
+        EXPECT_NE(report.errors.back().find(c.lastLine), std::string::npos) << report.errors.back();
+        EXPECT_NE(report.errors.back().find(Content::Label(path) + ": "), std::string::npos) << report.errors.back();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/assets/SceneFiles.h"
 
+#include "platform/assets/ContentChecks.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 namespace assets_test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 
 const std::string kFixtures = HG_TEST_DATA_DIR "/scenes";
@@ -162,6 +165,36 @@ TEST(Templates, LastAsLongAsTheirEngine) {
     EXPECT_EQ(LoadTemplate("templates/blood.json").Value(), again.Value());
 }
 
+TEST(SceneSource, ABrokenBuildListSaysWhatIsWrongAndWhere) {
+    struct Case {
+        const char* what;
+        std::string buildJson;
+        std::string message;
+    };
+    TempContent content;
+    const Case cases[] = {
+        {"empty file", "", content.root + "/build.json: line 1, column 1: syntax error"},
+        {"cut short", R"({"scenes": [)", content.root + "/build.json: line 1, column 13: syntax error"},
+        {"no scenes", R"({"scenes": []})", content.root + "/build.json: /scenes: lists no scene"},
+        {"not a list", R"({"scenes": "scenes/a.json"})", content.root + "/build.json: expects {\"scenes\""},
+        {"a missing scene", R"({"scenes": ["scenes/here.json", "scenes/gone.json"]})",
+         content.root + "/scenes/gone.json: not found (listed in " + content.root + "/build.json: /scenes/1)"},
+    };
+    content.Write("scenes/here.json", R"({"objects": []})");
+    SceneTestContext s(content.Options());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        content.Write("build.json", c.buildJson);
+        auto source = MakeContentSceneSource();
+        auto built = source->Build(source->SceneCount() - 1);
+        ASSERT_FALSE(built.Ok());
+        EXPECT_THAT(built.ErrorMessage(), HasSubstr(c.message));
+        std::vector<std::string> problems;
+        EXPECT_FALSE(ValidateContent(problems).Ok());
+        EXPECT_THAT(problems, Contains(HasSubstr(c.message)));
+    }
+}
+
 TEST(SceneSource, BuildIndicesComeFromBuildJson) {
     TempContent content;
     content.Write("build.json", R"({"scenes": ["scenes/alpha.json", "scenes/beta.json"]})");
@@ -286,6 +319,16 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
         {"parent inside itself", WithFineObject(R"({"id": "a", "name": "A", "parent": {"ref": "a"}})"),
          "/objects/1/parent: would place \"A\" inside itself"},
         {"objects nested without end", WithFineObject(Nested(300)), "objects nest deeper than 256 levels"},
+        {"a number beyond a float", GuardWith(R"("speed": 3.5e38)"),
+         "scenes/bad.json: line 1, column 124: the number 3.5e38 is beyond a float's range"},
+        {"a value nested without end", GuardWith(R"("title": )" + std::string(5000, '[') + std::string(5000, ']')),
+         "scenes/bad.json: line 1, column 1119: nests deeper than 1000 arrays and objects"},
+        {"a key given twice", GuardWith(R"("health": 3, "health": 4)"),
+         "scenes/bad.json: line 1, column 135: the key \"health\" is given twice"},
+        {"a long value in a message", GuardWith(R"("health": ")" + std::string(100000, 'x') + "\"\n"),
+         "\"health\" expects an int, got \"xxxxxxxx"},
+        {"a newline in a value", GuardWith(R"("health": "3\n[error] forged")"),
+         "\"health\" expects an int, got \"3\\n[error] forged\""},
     };
 
     SceneTestContext s(content.Options());
