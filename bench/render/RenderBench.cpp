@@ -166,7 +166,6 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     hg::EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
     options.dataDir = dataDir;
-    hg::Content::SetRoot(HG_CONTENT_DIR);
     {
         hg::Engine engine(options);
         hg::Input::SetScreenSize(Vec2(kWidth, kHeight));

@@ -64,7 +64,6 @@ hg::LaunchOptions LaunchOptionsOf(const CommandLine& cmd, bool headless) {
 }
 
 int Validate(const CommandLine& cmd) {
-    hg::Content::SetRoot(cmd.content);
     hg::EngineOptions options;
     options.contentDir = cmd.content;
     hg::Engine engine(options);

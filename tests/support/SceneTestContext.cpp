@@ -1,37 +1,49 @@
 #include "SceneTestContext.h"
 
-#include "platform/assets/Content.h"
-
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace hg {
 
+namespace {
+// Every folder MakeTempDir made in this process, removed when the process ends.
+class MadeFolders {
+public:
+    ~MadeFolders() {
+        std::error_code ignored;
+        for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
+    }
+    void Add(std::string folder) { folders.push_back(std::move(folder)); }
+
+private:
+    std::vector<std::string> folders;
+};
+}  // namespace
+
 std::string MakeTempDir(const std::string& prefix) {
+    static MadeFolders made;
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder " + pattern);
+    made.Add(pattern);
     return pattern;
 }
 
-namespace {
-EngineOptions TestOptions() {
+EngineOptions TestEngineOptions() {
     EngineOptions o;
     o.contentDir = HG_CONTENT_DIR;
     o.dataDir = MakeTempDir();
     o.headless = true;
     return o;
 }
-}  // namespace
 
-SceneTestContext::SceneTestContext() : SceneTestContext(TestOptions()) {}
+SceneTestContext::SceneTestContext() : SceneTestContext(TestEngineOptions()) {}
 
-SceneTestContext::SceneTestContext(EngineOptions engineOptions) : options(std::move(engineOptions)) {
-    // Content is read at engine start (layers, for one); a test that set its own root keeps it.
-    if (Content::Root().empty() && !options.contentDir.empty()) Content::SetRoot(options.contentDir);
-    engine = std::make_unique<Engine>(options);
-}
+SceneTestContext::SceneTestContext(EngineOptions engineOptions)
+    : options(std::move(engineOptions)), engine(std::make_unique<Engine>(options)) {}
 
 SceneTestContext::~SceneTestContext() { engine.reset(); }
 

@@ -7,6 +7,10 @@
 
 namespace hg {
 
+// What SceneTestContext() runs with: headless, a data folder of its own, the
+// built-in content.
+EngineOptions TestEngineOptions();
+
 class SceneTestContext {
 public:
     // A fresh engine with its own temporary data folder and the built-in content.
@@ -35,7 +39,8 @@ private:
     std::unique_ptr<Engine> engine;
 };
 
-// A new empty folder under the system's temporary folder, removed by nobody.
+// A new empty folder under the system's temporary folder, removed with everything
+// in it when the test program ends.
 std::string MakeTempDir(const std::string& prefix = "hg-test");
 
 }  // namespace hg

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/app/Application.h"
-#include "platform/assets/Content.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scenes.h"
@@ -88,7 +87,6 @@ Result<void> App::Launch(int buildIndex) {
     engineOptions.windowHeight = options.windowHeight;
     engineOptions.audioDevice = !options.headless;
     engineOptions.seed = options.seed;
-    if (!options.contentDir.empty()) Content::SetRoot(options.contentDir);
     engine = std::make_unique<Engine>(engineOptions);
     EngineAccess::SetSceneSource(options.sceneSource ? options.sceneSource() : MakeContentSceneSource());
 

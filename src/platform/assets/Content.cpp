@@ -8,13 +8,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/Engine.h"
+
 namespace hg::Content {
 namespace {
-
-std::string& RootFolder() {
-    static std::string root;
-    return root;
-}
 
 Error Refuse(std::string_view relativePath, std::string_view why) {
     return Error{"content path \"" + std::string(relativePath) + "\" " + std::string(why)};
@@ -40,12 +37,13 @@ using RwHandle = std::unique_ptr<SDL_RWops, RwCloser>;
 
 }  // namespace
 
-void SetRoot(std::string folder) {
+std::string Root() {
+    const Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return {};
+    std::string folder = engine->Options().contentDir;
     while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
-    RootFolder() = std::move(folder);
+    return folder;
 }
-
-const std::string& Root() { return RootFolder(); }
 
 Result<std::string> Check(std::string_view relativePath) {
     if (relativePath.empty()) return Refuse(relativePath, "is empty");
@@ -77,7 +75,7 @@ Result<std::string> Check(std::string_view relativePath) {
 Result<std::string> FullPath(std::string_view relativePath) {
     auto checked = Check(relativePath);
     if (!checked) return checked.GetError();
-    const std::string& root = Root();
+    const std::string root = Root();
     if (root.empty()) return Error{Label(checked.Value()) + ": no content folder is set"};
     std::string full = root + "/" + checked.Value();
 
@@ -92,7 +90,7 @@ Result<std::string> FullPath(std::string_view relativePath) {
 }
 
 std::string Label(std::string_view relativePath) {
-    const std::string& root = Root();
+    const std::string root = Root();
     return root.empty() ? std::string(relativePath) : root + "/" + std::string(relativePath);
 }
 

@@ -14,9 +14,10 @@
 
 namespace hg::Content {
 
-// The folder content paths are read from (set at launch).
-void SetRoot(std::string folder);
-const std::string& Root();
+// The folder content paths are read from: the content folder of the running engine
+// (EngineOptions::contentDir), for as long as it runs; empty with no engine running,
+// when no content can be read.
+std::string Root();
 
 // Checks a relative content path: no absolute paths, no "..", no empty parts,
 // no backslashes. Returns the normalised relative path ("." parts dropped).

@@ -25,7 +25,7 @@ struct AdsGameScene {
     ~AdsGameScene() { Prefs::Close(); }
 
     AdsContent content;
-    SceneTestContext s;
+    SceneTestContext s{content.Options()};
 };
 
 }  // namespace hg::test

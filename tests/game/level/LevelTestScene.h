@@ -23,7 +23,6 @@
 namespace hg::level_test {
 
 class LevelScene {
-    const std::string previousContent;  // before the engine, so it is restored after it goes
 
 public:
     struct Options {
@@ -33,8 +32,7 @@ public:
     };
 
     LevelScene() : LevelScene(Options{}) {}
-    explicit LevelScene(Options options) : previousContent(Content::Root()) {
-        Content::SetRoot(HG_CONTENT_DIR);
+    explicit LevelScene(Options options) {
         EXPECT_TRUE(Prefs::Open(s.DataDir(), true).Ok());
         SceneObject& floor = s.Object("Floor");
         floor.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
@@ -64,10 +62,7 @@ public:
         }
         if (options.manager) AddManager();
     }
-    ~LevelScene() {
-        Prefs::Close();
-        Content::SetRoot(previousContent);
-    }
+    ~LevelScene() { Prefs::Close(); }
 
     // The level manager, its fields set before it is created, as a scene load does.
     GameManager& AddManager() {

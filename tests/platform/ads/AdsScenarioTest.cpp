@@ -40,7 +40,7 @@ TEST(AdsCommand, SetsWhatEachNetworkServesStartingFromNothing) {
     EXPECT_FALSE(TestAdNetworks::Fill(AdNetwork::Second, AdKind::Rewarded));
     EXPECT_FLOAT_EQ(TestAdNetworks::CloseSeconds(), 2.5f);
 
-    SceneTestContext s;  // what was set before the launch holds in it
+    SceneTestContext s(content.Options());  // what was set before the launch holds in it
     FirstAdNetwork::Shared().Initialize(true, nullptr);
     s.Simulate(1.1);
     EXPECT_TRUE(FirstAdNetwork::Shared().IsInterstitialAvailable());
@@ -92,7 +92,7 @@ TEST(AdsConfig, ProblemsNameTheFileAndThePlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
         AdsContent content(c.json);
-        SceneTestContext s;
+        SceneTestContext s(content.Options());
         std::vector<std::string> problems;
         EXPECT_FALSE(ValidateContent(problems).Ok());
         std::string all;
@@ -103,7 +103,7 @@ TEST(AdsConfig, ProblemsNameTheFileAndThePlace) {
 
 TEST(AdsConfig, ABrokenFileLeavesTheNetworksWorkingWithNothingToServe) {
     AdsContent content("[]");
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     FirstAdNetwork::Shared().Initialize(true, nullptr);
     SecondAdNetwork::Shared().Initialize("", true, true);
     s.Simulate(3);
@@ -113,13 +113,10 @@ TEST(AdsConfig, ABrokenFileLeavesTheNetworksWorkingWithNothingToServe) {
 }
 
 TEST(AdsConfig, TheShippedConfigurationIsValid) {
-    const std::string previous = Content::Root();
-    Content::SetRoot(HG_CONTENT_DIR);
     SceneTestContext s;
     std::vector<std::string> problems;
     (void)ValidateContent(problems);
     for (const std::string& p : problems) EXPECT_EQ(p.find("config/ads.json"), std::string::npos) << p;
-    Content::SetRoot(previous);
 }
 
 }  // namespace

@@ -23,16 +23,6 @@ public:
     }
 };
 
-// Points the content folder at the game's own content for the test's lifetime.
-class ShippedContent {
-public:
-    ShippedContent() : previous(Content::Root()) { Content::SetRoot(HG_CONTENT_DIR); }
-    ~ShippedContent() { Content::SetRoot(previous); }
-
-private:
-    const std::string previous;
-};
-
 inline std::string StateOf(const Animator& a, int layer = 0) {
     return std::string(a.GetCurrentStateInfo(layer).name);
 }

@@ -66,6 +66,7 @@ TEST(AnimatorControllerValidation, ReportsWhatIsWrongAndWhere) {
          "line 1, column 1001: nests deeper than 1000 arrays and objects"},
     };
     TempContent content;
+    SceneTestContext s(content.Options());
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +100,7 @@ TEST(AnimatorControllerValidation, EachRepeatedLayerIsReportedOnceAndAFileReport
         {4000, 101, "3899 more problems not shown"},
     };
     TempContent content;
+    SceneTestContext s(content.Options());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layers);
         const std::string path = content.Controller("equal" + std::to_string(c.layers), EqualLayers(c.layers));
@@ -111,6 +113,7 @@ TEST(AnimatorControllerValidation, EachRepeatedLayerIsReportedOnceAndAFileReport
 
 TEST(AnimatorControllerValidation, WarnsOfEventsNothingAnswers) {
     TempContent content;
+    SceneTestContext s(content.Options());
     const std::string path = content.Controller(
         "calls", Controller(R"(, "events": [ { "time": 0.5, "call": "Ding", "arg": 1 },
                                               { "time": 0.6, "call": "NobodyAnswersThis" } ])",
@@ -123,7 +126,7 @@ TEST(AnimatorControllerValidation, WarnsOfEventsNothingAnswers) {
 }
 
 TEST(AnimatorControllerValidation, TheShippedControllersAreSound) {
-    ShippedContent content;
+    SceneTestContext s;
     for (const std::string& path : Content::List("animators", ".json")) {
         SCOPED_TRACE(path);
         ControllerReport report = ValidateController(path);
@@ -133,7 +136,7 @@ TEST(AnimatorControllerValidation, TheShippedControllersAreSound) {
 
 TEST(AnimatorControllerValidation, AnAnimatorWithABrokenControllerDoesNothing) {
     TempContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     auto& a = s.Add<Animator>();
     ::testing::internal::CaptureStderr();
     a.SetController(content.Controller("broken", Controller("", R"({ "from": "A", "to": "Nowhere", "exitTime": 1 })")));

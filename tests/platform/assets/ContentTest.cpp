@@ -54,6 +54,7 @@ TEST(ContentPaths, SymbolicLinksCannotLeadOutsideTheFolder) {
     fs::create_symlink(outside + "/secret.json", content.root + "/leak.json");
     fs::create_directory_symlink(outside, content.root + "/elsewhere");
     fs::create_symlink(content.root + "/inside.json", content.root + "/alias.json");
+    std::optional<SceneTestContext> s(content.Options());
 
     for (const char* path : {"leak.json", "elsewhere/secret.json"}) {
         SCOPED_TRACE(path);
@@ -68,7 +69,10 @@ TEST(ContentPaths, SymbolicLinksCannotLeadOutsideTheFolder) {
     // A root reached through a link is still the same folder.
     const std::string linkedRoot = outside + "/content-link";
     fs::create_directory_symlink(content.root, linkedRoot);
-    Content::SetRoot(linkedRoot + "/");
+    s.reset();
+    EngineOptions linked = content.Options();
+    linked.contentDir = linkedRoot + "/";
+    s.emplace(linked);
     EXPECT_EQ(Content::ReadText("inside.json").Value(), "{}");
     EXPECT_FALSE(Content::ReadText("leak.json").Ok());
 }
@@ -81,6 +85,7 @@ TEST(ContentFiles, ReadWholeFilesAndNameWhatIsMissing) {
     content.Write("audio/b.ogg", "b");
     content.Write("audio/a.ogg", "a");
     content.Write("audio/deeper/c.ogg", "c");
+    SceneTestContext s(content.Options());
 
     auto read = Content::ReadBytes("audio/clip.wav");
     ASSERT_TRUE(read.Ok()) << read.ErrorMessage();
@@ -146,6 +151,7 @@ TEST(ContentJson, HostileTextIsRefusedWithLineAndColumn) {
 TEST(ContentJson, FilesAreNamedAsTheContentFolderWasGiven) {
     TempContent content;
     content.Write("config/bad.json", "{\n  \"a\": tru\n}");
+    SceneTestContext s(content.Options());
     auto read = Content::ReadJson("config/bad.json");
     ASSERT_FALSE(read.Ok());
     EXPECT_THAT(read.ErrorMessage(), HasSubstr(content.root + "/config/bad.json: line 2, column 11: syntax error"));

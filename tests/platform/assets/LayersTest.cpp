@@ -13,6 +13,7 @@ using ::testing::HasSubstr;
 TEST(LayerTable, TheContentFileNamesTheLayers) {
     TempContent content;
     content.Write("layers.json", R"({"layers": {"Default": 0, "Water": 4, "Enemy": 9, "Sky": 31}})");
+    SceneTestContext s(content.Options());
     for (auto [name, layer] : {std::pair{"Default", 0}, std::pair{"Water", 4}, std::pair{"Enemy", 9}, std::pair{"Sky", 31}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Layers::NameToLayer(name), layer);
@@ -24,6 +25,7 @@ TEST(LayerTable, TheContentFileNamesTheLayers) {
 
 TEST(LayerTable, WithoutTheFileOnlyLayerZeroHasAName) {
     TempContent content;
+    SceneTestContext s(content.Options());
     EXPECT_EQ(Layers::NameToLayer("Default"), 0);
     for (const char* gameName : {"Player", "Enemy", "Radar", "Water"}) EXPECT_EQ(Layers::NameToLayer(gameName), -1);
     EXPECT_TRUE(Layers::TableStatus().Ok());
@@ -50,6 +52,7 @@ TEST(LayerTable, ABrokenFileIsReportedWithItsPlaceAndNamesNothingButDefault) {
         SCOPED_TRACE(c.what);
         TempContent content;
         content.Write("layers.json", c.text);
+        SceneTestContext s(content.Options());
         EXPECT_EQ(Layers::NameToLayer("Sky"), -1);
         EXPECT_EQ(Layers::NameToLayer("Default"), 0);
         auto status = Layers::TableStatus();
@@ -61,6 +64,7 @@ TEST(LayerTable, ABrokenFileIsReportedWithItsPlaceAndNamesNothingButDefault) {
 TEST(LayerTable, MasksHoldTheNamedLayers) {
     TempContent content;
     content.Write("layers.json", R"({"layers": {"Default": 0, "Water": 4, "Enemy": 9}})");
+    SceneTestContext s(content.Options());
     const LayerMask mask = LayerMask::Of({"Default", "Enemy", "NoSuchLayer"});
     EXPECT_EQ(mask, LayerMask::OfLayer(0) | LayerMask::OfLayer(9));
     EXPECT_FALSE(mask.Contains(Layers::NameToLayer("Water")));

@@ -34,7 +34,6 @@ SceneObject* Root(std::string_view name) {
 class TownScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Content::SetRoot(kFixtures);
         EngineAccess::SetSceneSource(MakeContentSceneSource());
         auto loaded = Scenes::LoadNow(0);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
@@ -152,7 +151,6 @@ TEST(Templates, LastAsLongAsTheirEngine) {
     Ref<SceneObject> first;
     {
         SceneTestContext s(FixtureOptions());
-        Content::SetRoot(kFixtures);
         auto loaded = LoadTemplate("templates/blood.json");
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
         first = loaded.Value();
@@ -214,8 +212,7 @@ TEST(SceneSource, BuildIndicesComeFromBuildJson) {
     ASSERT_FALSE(missing.Ok());
     EXPECT_THAT(missing.ErrorMessage(), HasSubstr("build index 2 is not in " + Content::Label("build.json")));
 
-    TempContent broken;
-    broken.Write("build.json", R"({"scenes": ["scenes/a.json", "../b.json"]})");
+    content.Write("build.json", R"({"scenes": ["scenes/a.json", "../b.json"]})");
     auto refused = MakeContentSceneSource()->Build(0);
     ASSERT_FALSE(refused.Ok());
     EXPECT_THAT(refused.ErrorMessage(),

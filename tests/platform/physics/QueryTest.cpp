@@ -181,7 +181,6 @@ std::optional<float> NearestTriangle(const TriangleMesh& mesh, Vec3 origin, Vec3
 class Dungeon : public PhysicsScene {
 protected:
     void SetUp() override {
-        ContentRoot data(HG_TEST_DATA_DIR);
         auto& collider = s.Object("Dungeon").Add<MeshCollider>();
         collider.mesh = "meshes/dungeon.obj";
         ASSERT_EQ(collider.Triangles().TriangleCount(), 10133);

@@ -12,7 +12,7 @@ namespace {
 class Font : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Content::SetRoot(HG_CONTENT_DIR);
+        SceneTestContext shippedFont;
         auto loaded = FontAtlas::Load(kDefaultFontPath);
         ASSERT_TRUE(loaded) << loaded.ErrorMessage();
         font = std::move(loaded.Value());
