@@ -14,7 +14,6 @@
 #include "AllocationCounter.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "TempDir.h"
 

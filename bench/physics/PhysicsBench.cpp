@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -22,7 +22,6 @@
 
 #include "AllocationCounter.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"

@@ -11,7 +11,6 @@
 #include "platform/app/App.h"
 #include "platform/app/Application.h"
 #include "platform/app/ScenarioRunner.h"
-#include "platform/assets/Content.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Engine.h"

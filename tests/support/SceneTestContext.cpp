@@ -34,9 +34,14 @@ std::string MakeTempDir(const std::string& prefix) {
 
 EngineOptions TestEngineOptions() {
     EngineOptions o;
-    o.contentDir = HG_CONTENT_DIR;
     o.dataDir = MakeTempDir();
     o.headless = true;
+    return o;
+}
+
+EngineOptions ShippedContentOptions() {
+    EngineOptions o = TestEngineOptions();
+    o.contentDir = HG_CONTENT_DIR;
     return o;
 }
 

@@ -7,13 +7,16 @@
 
 namespace hg {
 
-// What SceneTestContext() runs with: headless, a data folder of its own, the
-// built-in content.
+// What SceneTestContext() runs with: headless, a data folder of its own and no
+// content folder (a test gives its engine the content it reads).
 EngineOptions TestEngineOptions();
+// The same reading the game's shipped content: for tests of that content and of the
+// game built from it, and of the parts that draw or play it (shaders, fonts, sounds).
+EngineOptions ShippedContentOptions();
 
 class SceneTestContext {
 public:
-    // A fresh engine with its own temporary data folder and the built-in content.
+    // A fresh engine with its own temporary data folder and no content.
     SceneTestContext();
     explicit SceneTestContext(EngineOptions options);
     ~SceneTestContext();

@@ -11,7 +11,6 @@
 #include "level/GameManager.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -94,7 +93,7 @@ public:
     }
     bool Frozen() const { return Time::TimeScale() == 0; }
 
-    SceneTestContext s;
+    SceneTestContext s{ShippedContentOptions()};
     SceneObject* player = nullptr;
     Animator* animator = nullptr;
     PlayerController* controller = nullptr;

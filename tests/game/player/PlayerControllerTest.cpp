@@ -9,7 +9,6 @@
 #include "../level/LevelTestScene.h"
 #include "SceneTestContext.h"
 #include "TempContent.h"
-#include "platform/assets/Content.h"
 #include "platform/character/CharacterHUD.h"
 #include "player/PlayerController.h"
 

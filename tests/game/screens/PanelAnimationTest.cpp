@@ -7,7 +7,6 @@
 #include "ScreensTestSupport.h"
 #include "TempContent.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/UILabel.h"

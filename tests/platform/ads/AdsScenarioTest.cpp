@@ -113,7 +113,7 @@ TEST(AdsConfig, ABrokenFileLeavesTheNetworksWorkingWithNothingToServe) {
 }
 
 TEST(AdsConfig, TheShippedConfigurationIsValid) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     std::vector<std::string> problems;
     (void)ValidateContent(problems);
     for (const std::string& p : problems) EXPECT_EQ(p.find("config/ads.json"), std::string::npos) << p;

@@ -10,7 +10,6 @@
 #include "TempContent.h"
 #include "platform/ads/SecondAdNetwork.h"
 #include "platform/ads/TestAdNetworks.h"
-#include "platform/assets/Content.h"
 
 namespace hg::test {
 

@@ -8,7 +8,6 @@
 #include "SceneTestContext.h"
 #include "TempContent.h"
 #include "platform/analytics/AnalyticsService.h"
-#include "platform/assets/Content.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/core/Core.h"
 #include "platform/core/ScenarioCommands.h"

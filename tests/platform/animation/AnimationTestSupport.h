@@ -9,7 +9,6 @@
 #include "SceneTestContext.h"
 #include "TempContent.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 
 namespace hg::animation_test {
 

@@ -5,6 +5,7 @@
 #include "AnimationTestSupport.h"
 #include "SceneTestContext.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/assets/Content.h"
 
 namespace hg::animation_test {
 namespace {
@@ -126,7 +127,7 @@ TEST(AnimatorControllerValidation, WarnsOfEventsNothingAnswers) {
 }
 
 TEST(AnimatorControllerValidation, TheShippedControllersAreSound) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     for (const std::string& path : Content::List("animators", ".json")) {
         SCOPED_TRACE(path);
         ControllerReport report = ValidateController(path);

@@ -68,7 +68,7 @@ protected:
         Record().clear();
         door.SetController("animators/test_door.json");
     }
-    SceneTestContext s;
+    SceneTestContext s{ShippedContentOptions()};
     Animator& door = s.Add<Animator>("Door");
 };
 

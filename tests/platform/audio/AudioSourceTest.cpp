@@ -4,7 +4,6 @@
 #include <string>
 
 #include "SceneTestContext.h"
-#include "platform/assets/Content.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -24,7 +23,7 @@ AudioClip Clip(const char* path) {
 }
 
 TEST(AudioClip, KnowsItsLengthFromTheFile) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     struct Case {
         const char* path;
         float seconds;
@@ -38,7 +37,7 @@ TEST(AudioClip, KnowsItsLengthFromTheFile) {
 }
 
 TEST(AudioClip, AFileThatIsNoSoundIsAnErrorNamingIt) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     struct Case {
         const char* path;
         const char* expected;

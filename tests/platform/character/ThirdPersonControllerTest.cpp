@@ -6,7 +6,6 @@
 
 #include "SceneTestContext.h"
 #include "TempContent.h"
-#include "platform/assets/Content.h"
 #include "platform/character/CharacterHUD.h"
 #include "platform/character/ThirdPersonCamera.h"
 #include "platform/character/ThirdPersonController.h"

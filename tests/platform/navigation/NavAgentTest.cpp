@@ -11,7 +11,6 @@
 #include "SceneTestContext.h"
 #include "TempContent.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/navigation/AIFollow.h"
 #include "platform/navigation/CharacterMover.h"
 #include "platform/navigation/NavMeshSurface.h"

@@ -11,7 +11,6 @@
 
 #include "OutsideMeshes.h"
 #include "SceneTestContext.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -5,7 +5,6 @@
 
 #include "TempContent.h"
 #include "UiTestScene.h"
-#include "platform/assets/Content.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
