@@ -37,13 +37,19 @@ using RwHandle = std::unique_ptr<SDL_RWops, RwCloser>;
 
 }  // namespace
 
-std::string Root() {
+const std::string& Root() {
+    static const std::string none;
     const Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return {};
-    std::string folder = engine->Options().contentDir;
-    while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
-    return folder;
+    return engine ? engine->Options().contentDir : none;
 }
+
+namespace {
+// `root` and `relativePath` joined by one slash.
+std::string Join(std::string_view root, std::string_view relativePath) {
+    while (root.size() > 1 && root.ends_with('/')) root.remove_suffix(1);
+    return std::string(root) + "/" + std::string(relativePath);
+}
+}  // namespace
 
 Result<std::string> Check(std::string_view relativePath) {
     if (relativePath.empty()) return Refuse(relativePath, "is empty");
@@ -75,9 +81,9 @@ Result<std::string> Check(std::string_view relativePath) {
 Result<std::string> FullPath(std::string_view relativePath) {
     auto checked = Check(relativePath);
     if (!checked) return checked.GetError();
-    const std::string root = Root();
+    const std::string& root = Root();
     if (root.empty()) return Error{Label(checked.Value()) + ": no content folder is set"};
-    std::string full = root + "/" + checked.Value();
+    std::string full = Join(root, checked.Value());
 
     const std::string realRoot = RealPath(root);
     if (realRoot.empty()) return full;
@@ -90,8 +96,8 @@ Result<std::string> FullPath(std::string_view relativePath) {
 }
 
 std::string Label(std::string_view relativePath) {
-    const std::string root = Root();
-    return root.empty() ? std::string(relativePath) : root + "/" + std::string(relativePath);
+    const std::string& root = Root();
+    return root.empty() ? std::string(relativePath) : Join(root, relativePath);
 }
 
 Result<std::vector<uint8_t>> ReadBytes(std::string_view relativePath) {

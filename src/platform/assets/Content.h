@@ -17,7 +17,7 @@ namespace hg::Content {
 // The folder content paths are read from: the content folder of the running engine
 // (EngineOptions::contentDir), for as long as it runs; empty with no engine running,
 // when no content can be read.
-std::string Root();
+const std::string& Root();
 
 // Checks a relative content path: no absolute paths, no "..", no empty parts,
 // no backslashes. Returns the normalised relative path ("." parts dropped).
@@ -51,7 +51,8 @@ Result<Value> ParseJson(std::string_view text, std::string_view label);
 // with control characters escaped, so a content string can neither flood nor forge
 // a log line.
 std::string Quote(std::string_view text);
-// A key as one part of a JSON pointer ("~" and "/" escaped as ~0 and ~1).
+// A key as one part of a JSON pointer ("~" and "/" escaped as ~0 and ~1, a newline
+// as \n, other control characters as \xNN), at most 64 characters and "...".
 std::string PointerPart(std::string_view key);
 // Content files directly in a content folder ("" is the root) whose names end with
 // `suffix`, as sorted content paths ("templates/thug.json"); empty for a missing folder.

@@ -5,7 +5,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -233,12 +232,24 @@ Result<Value> ReadJson(std::string_view relativePath) {
 std::string Quote(std::string_view text) { return Value(std::string(text)).Describe(); }
 
 std::string PointerPart(std::string_view key) {
+    constexpr size_t kLongest = 64;
     std::string out;
     for (char c : key) {
-        switch (c) {
-            case '~': out += "~0"; break;
-            case '/': out += "~1"; break;
-            default: out += c;
+        if (out.size() >= kLongest) return out + "...";
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else if (c == '\n') {
+            out += "\\n";  // a key cannot start a log line of its own
+        } else if (u < 0x20 || u == 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
         }
     }
     return out;

@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <deque>
-#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/assets/Content.h"
+#include "platform/assets/Layers.h"
 #include "platform/assets/SceneBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Subsystem.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/assets/Layers.h"
 
 namespace hg {
 namespace {

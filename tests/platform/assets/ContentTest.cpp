@@ -167,6 +167,8 @@ TEST(ContentJson, MessagesQuoteContentShortAndEscaped) {
     EXPECT_LT(quoted.size(), 80u);
     EXPECT_TRUE(quoted.ends_with("...")) << quoted;
     EXPECT_EQ(Content::PointerPart("a/b~c"), "a~1b~0c");
+    EXPECT_EQ(Content::PointerPart("x\n[error] y\x01"), R"(x\n[error] y\x01)");
+    EXPECT_EQ(Content::PointerPart(std::string(1000, 'k')), std::string(64, 'k') + "...");
 }
 
 }  // namespace
