@@ -36,6 +36,9 @@ Error Problem(std::string_view relativePath, std::string_view place, std::string
 Result<std::string> ReadText(std::string_view relativePath);
 Result<std::vector<uint8_t>> ReadBytes(std::string_view relativePath);
 bool Exists(std::string_view relativePath);
+// Content files directly in a content folder ("" is the root) whose names end with
+// `suffix`, as sorted content paths ("templates/thug.json"); empty for a missing folder.
+std::vector<std::string> List(std::string_view relativeFolder, std::string_view suffix);
 
 // JSON content as a Value: objects become records (keys in file order), arrays
 // lists, integers ints (beyond an int's range floats), other numbers floats.
@@ -54,8 +57,5 @@ std::string Quote(std::string_view text);
 // A key as one part of a JSON pointer ("~" and "/" escaped as ~0 and ~1, a newline
 // as \n, other control characters as \xNN), at most 64 characters and "...".
 std::string PointerPart(std::string_view key);
-// Content files directly in a content folder ("" is the root) whose names end with
-// `suffix`, as sorted content paths ("templates/thug.json"); empty for a missing folder.
-std::vector<std::string> List(std::string_view relativeFolder, std::string_view suffix);
 
 }  // namespace hg::Content
