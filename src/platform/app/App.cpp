@@ -90,6 +90,13 @@ Result<void> App::Launch(int buildIndex) {
     engine = std::make_unique<Engine>(engineOptions);
     EngineAccess::SetSceneSource(options.sceneSource ? options.sceneSource() : MakeContentSceneSource());
 
+    // A broken build list is the cause to name, not the build index it then lacks.
+    if (!options.sceneSource) {
+        if (auto listed = SceneFiles::BuildList(); !listed) {
+            Quit();
+            return Error{"cannot start: " + listed.ErrorMessage()};
+        }
+    }
     if (auto loaded = Scenes::LoadNow(buildIndex); !loaded) {
         Quit();
         return Error{"cannot start at build index " + std::to_string(buildIndex) + ": " + loaded.ErrorMessage()};

@@ -236,3 +236,32 @@ TEST(Binary, EveryContentReaderRefusesHostileJsonNamingFileLineAndColumn) {
 
 }  // namespace
 }  // namespace hg
+
+namespace hg {
+namespace {
+
+TEST(Binary, ABrokenBuildListIsTheReasonALaunchGives) {
+    struct Case {
+        const char* what;
+        const char* buildJson;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "/build.json: line 1, column 1: syntax error"},
+        {"no scenes", R"({"scenes": []})", "/build.json: /scenes: lists no scene"},
+        {"a number overflow", R"({"scenes": [1e999]})", "/build.json: line 1, column 13: a number beyond a float's range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string root = MakeTempDir("hg-content");
+        WriteFile(root, "build.json", c.buildJson);
+        const std::string dir = MakeTempDir("hg-binary");
+        auto run = RunBinary({"--headless", "--run", WriteFile(dir, "test.scn", "start\n"), "--content", root,
+                              "--data-dir", dir + "/data"});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_THAT(run.out + run.err, HasSubstr("cannot start: " + root + c.reason));
+    }
+}
+
+}  // namespace
+}  // namespace hg
