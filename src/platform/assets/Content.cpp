@@ -14,7 +14,7 @@ namespace hg::Content {
 namespace {
 
 Error Refuse(std::string_view relativePath, std::string_view why) {
-    return Error{"content path \"" + std::string(relativePath) + "\" " + std::string(why)};
+    return Error{"content path " + Quote(relativePath) + " " + std::string(why)};
 }
 
 // The real path of an existing file or folder, symbolic links resolved; empty when
@@ -55,6 +55,11 @@ Result<std::string> Check(std::string_view relativePath) {
     if (relativePath.empty()) return Refuse(relativePath, "is empty");
     if (relativePath.find('\0') != std::string_view::npos) return Error{"a content path holds a NUL byte"};
     if (relativePath.find('\\') != std::string_view::npos) return Refuse(relativePath, "holds a backslash");
+    // Messages name content paths: one with a newline could forge a log line.
+    for (char c : relativePath) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) return Refuse(relativePath, "holds a control character");
+    }
     if (relativePath.front() == '/') return Refuse(relativePath, "is absolute");
     std::string normalised;
     size_t start = 0;

@@ -20,7 +20,7 @@ namespace hg::Content {
 const std::string& Root();
 
 // Checks a relative content path: no absolute paths, no "..", no empty parts,
-// no backslashes. Returns the normalised relative path ("." parts dropped).
+// no backslashes, no control characters. Returns the normalised relative path ("." parts dropped).
 Result<std::string> Check(std::string_view relativePath);
 // The full file path of a checked content path. On a folder on disk the file must
 // exist and its real path (symbolic links resolved) must stay inside the real root.

@@ -34,11 +34,16 @@ TEST(ContentPaths, OnlyRelativePathsInsideTheFolderPass) {
         {"C:/secret.json", std::nullopt},
         {"file:secret.json", std::nullopt},
         {std::string("scenes/a.json\0/../../x", 22), std::nullopt},
+        {"scenes/a.json\n[error] the store is damaged", std::nullopt},
+        {"scenes/\x7f.json", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto checked = Content::Check(c.path);
         ASSERT_EQ(checked.Ok(), c.normalised.has_value()) << (checked ? checked.Value() : checked.ErrorMessage());
+        if (!checked) {
+            EXPECT_EQ(checked.ErrorMessage().find('\n'), std::string::npos) << "one message, one line";
+        }
         if (c.normalised) {
             EXPECT_EQ(checked.Value(), *c.normalised);
         }
