@@ -1,7 +1,6 @@
 #include "platform/animation/AnimatorController.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cmath>
 #include <initializer_list>
