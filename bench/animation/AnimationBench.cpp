@@ -14,8 +14,8 @@
 #include "AllocationCounter.h"
 #include "platform/animation/internal/AnimationSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ std::string ControllerJson() {
 bool Moving(long frame, int i) { return ((frame + i * 7) / 60) % 2 == 0; }
 
 void BM_AnimatorAdvance(benchmark::State& state) {
-    const std::string root = std::filesystem::temp_directory_path() / "hg-bench-animation";
+    const hg::bench::TempDir folder("hg-bench-animation");
+    const std::string& root = folder.path;
     std::filesystem::create_directories(root + "/animators");
     std::ofstream(root + "/animators/bench.json") << ControllerJson();
-    hg::Content::SetRoot(root);
     hg::Log::SetConsoleLevel(hg::LogLevel::Warning);
 
     hg::EngineOptions options;

@@ -112,7 +112,6 @@ struct Fixture {
         options.contentDir = root;
         options.dataDir = root;
         engine = std::make_unique<Engine>(options);
-        Content::SetRoot(root);
     }
     ~Fixture() {
         engine.reset();

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -95,7 +94,6 @@ public:
 void BM_PhysicsStep(benchmark::State& state) {
     const Level& level = TheLevel();
     TempDir dir("hg-physics-bench");
-    Content::SetRoot(HG_CONTENT_DIR);
     EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
     options.dataDir = dir.path;
@@ -375,7 +373,6 @@ void BM_Raycast10k(benchmark::State& state) {
     const Rays& rays = TheRays();
     if (rays.mesh.indices.empty()) return state.SkipWithError("no dungeon mesh");
     TempDir dir("hg-physics-bench");
-    Content::SetRoot(HG_CONTENT_DIR);
     EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
     options.dataDir = dir.path;

@@ -22,7 +22,6 @@
 
 #include "AllocationCounter.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -166,7 +165,6 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     hg::EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
     options.dataDir = dataDir;
-    hg::Content::SetRoot(HG_CONTENT_DIR);
     {
         hg::Engine engine(options);
         hg::Input::SetScreenSize(Vec2(kWidth, kHeight));

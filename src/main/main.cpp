@@ -12,7 +12,6 @@
 #include "platform/app/App.h"
 #include "platform/app/Application.h"
 #include "platform/app/ScenarioRunner.h"
-#include "platform/assets/Content.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Engine.h"
@@ -77,7 +76,6 @@ hg::LaunchOptions LaunchOptionsOf(const CommandLine& cmd, bool headless) {
 }
 
 int Validate(const CommandLine& cmd) {
-    hg::Content::SetRoot(cmd.content);
     hg::EngineOptions options;
     options.contentDir = cmd.content;
     hg::Engine engine(options);

@@ -1,7 +1,6 @@
 #include "screens/StoreLinks.h"
 
-#include <nlohmann/json.hpp>
-
+#include "platform/app/Application.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/core/Log.h"
@@ -16,18 +15,22 @@ struct Links {
 };
 
 Result<Links> Read() {
-    auto text = Content::ReadText(kFile);
-    if (!text) return text.GetError();
-    auto json = nlohmann::json::parse(text.Value(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return Error{Content::Label(kFile) + ": not a JSON object"};
+    auto json = Content::ReadJson(kFile);
+    if (!json) return json.GetError();
+    if (!json->ToRecord()) return Content::Problem(kFile, "", "expects an object, got " + json->Describe());
     Links links;
     for (auto [key, out] : {std::pair{"gamePage", &links.gamePage}, std::pair{"developerPage", &links.developerPage},
                             std::pair{"privacyPolicy", &links.privacyPolicy}}) {
-        auto it = json.find(key);
-        if (it == json.end() || !it->is_string()) {
-            return Error{Content::Label(kFile) + ": /" + key + " expects an address string"};
+        const std::string place = std::string("/") + key;
+        const Value* address = json->Field(key);
+        if (!address) return Content::Problem(kFile, place, "expects an address string, got nothing");
+        auto text = address->ToString();
+        if (!text) return Content::Problem(kFile, place, "expects an address string, got " + address->Describe());
+        // The menus open it: an address the game would refuse to open is broken content.
+        if (auto opens = Application::CheckAddress(*text); !opens) {
+            return Content::Problem(kFile, place, opens.ErrorMessage() + ": " + address->Describe());
         }
-        *out = it->get<std::string>();
+        *out = std::move(text.Value());
     }
     return links;
 }

@@ -1,19 +1,37 @@
 #include "SceneTestContext.h"
 
 #include "CodeSceneSource.h"
-#include "platform/assets/Content.h"
 #include "platform/assets/SceneFiles.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace hg {
 
+namespace {
+// Every folder MakeTempDir made in this process, removed when the process ends.
+class MadeFolders {
+public:
+    ~MadeFolders() {
+        std::error_code ignored;
+        for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
+    }
+    void Add(std::string folder) { folders.push_back(std::move(folder)); }
+
+private:
+    std::vector<std::string> folders;
+};
+}  // namespace
+
 std::string MakeTempDir(const std::string& prefix) {
+    static MadeFolders made;
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder " + pattern);
+    made.Add(pattern);
     return pattern;
 }
 
@@ -39,14 +57,20 @@ private:
     std::vector<CodeScene> scenes;
 };
 
-EngineOptions TestOptions() {
+}  // namespace
+
+EngineOptions TestEngineOptions() {
     EngineOptions o;
-    o.contentDir = HG_CONTENT_DIR;
     o.dataDir = MakeTempDir();
     o.headless = true;
     return o;
 }
-}  // namespace
+
+EngineOptions ShippedContentOptions() {
+    EngineOptions o = TestEngineOptions();
+    o.contentDir = HG_CONTENT_DIR;
+    return o;
+}
 
 SceneObject& BuildAsleep(std::string name, SceneObject* parent, bool active) {
     HG_ASSERT(buildingRoots != nullptr);
@@ -60,13 +84,10 @@ std::unique_ptr<EngineAccess::SceneSource> MakeCodeScenes(std::vector<CodeScene>
     return std::make_unique<CodeScenes>(std::move(scenes));
 }
 
-SceneTestContext::SceneTestContext() : SceneTestContext(TestOptions()) {}
+SceneTestContext::SceneTestContext() : SceneTestContext(TestEngineOptions()) {}
 
-SceneTestContext::SceneTestContext(EngineOptions engineOptions) : options(std::move(engineOptions)) {
-    // Content is read at engine start (layers, for one); a test that set its own root keeps it.
-    if (Content::Root().empty() && !options.contentDir.empty()) Content::SetRoot(options.contentDir);
-    engine = std::make_unique<Engine>(options);
-}
+SceneTestContext::SceneTestContext(EngineOptions engineOptions)
+    : options(std::move(engineOptions)), engine(std::make_unique<Engine>(options)) {}
 
 SceneTestContext::~SceneTestContext() { engine.reset(); }
 

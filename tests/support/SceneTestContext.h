@@ -10,6 +10,13 @@
 
 namespace hg {
 
+// What SceneTestContext() runs with: headless, a data folder of its own and no
+// content folder (a test gives its engine the content it reads).
+EngineOptions TestEngineOptions();
+// The same reading the game's shipped content: for tests of that content and of the
+// game built from it, and of the parts that draw or play it (shaders, fonts, sounds).
+EngineOptions ShippedContentOptions();
+
 // One build index's scene made in code the way a scene file is read: `build` makes the
 // scene's objects with BuildAsleep, and the load wakes them (every OnCreate in creation
 // order, then every OnEnable).
@@ -24,7 +31,7 @@ SceneObject& BuildAsleep(std::string name, SceneObject* parent = nullptr, bool a
 
 class SceneTestContext {
 public:
-    // A fresh engine with its own temporary data folder and the built-in content.
+    // A fresh engine with its own temporary data folder and no content.
     SceneTestContext();
     explicit SceneTestContext(EngineOptions options);
     ~SceneTestContext();
@@ -59,7 +66,8 @@ private:
     std::unique_ptr<Engine> engine;
 };
 
-// A new empty folder under the system's temporary folder, removed by nobody.
+// A new empty folder under the system's temporary folder, removed with everything
+// in it when the test program ends.
 std::string MakeTempDir(const std::string& prefix = "hg-test");
 
 }  // namespace hg

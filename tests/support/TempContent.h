@@ -1,22 +1,21 @@
 #pragma once
-// TempContent: a content folder of a test's own, read from while it lives; the
-// earlier content folder comes back when it goes.
+// TempContent: a content folder of a test's own. An engine reads it when made with
+// Options(); the folder goes when the TempContent does.
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "SceneTestContext.h"
-#include "platform/assets/Content.h"
 
 namespace hg {
 
 class TempContent {
 public:
-    explicit TempContent(const std::string& prefix = "hg-content")
-        : root(MakeTempDir(prefix)), previous(Content::Root()) {
-        Content::SetRoot(root);
+    explicit TempContent(const std::string& prefix = "hg-content") : root(MakeTempDir(prefix)) {}
+    ~TempContent() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
     }
-    ~TempContent() { Content::SetRoot(previous); }
     TempContent(const TempContent&) = delete;
     TempContent& operator=(const TempContent&) = delete;
 
@@ -36,9 +35,6 @@ public:
     }
 
     const std::string root;
-
-private:
-    const std::string previous;
 };
 
 }  // namespace hg

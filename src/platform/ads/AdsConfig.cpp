@@ -9,8 +9,6 @@
 //                 "placements": { "Interstitial_Android": "interstitial", "Rewarded_Android": "rewarded" },
 //                 "interstitial": { "fill": true, "loadSeconds": 1 },
 //                 "rewarded": { "fill": true, "loadSeconds": 1 } } }
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
 
 #include "platform/ads/internal/AdNetworkSystem.h"
@@ -18,8 +16,6 @@
 
 namespace hg {
 namespace {
-
-using Json = nlohmann::json;
 
 class ConfigReader {
 public:
@@ -30,58 +26,61 @@ public:
     }
 
     // The object under `key`, or nullptr (a problem) when it is missing or no object.
-    const Json* Object(const Json& parent, const std::string& where, const char* key) {
-        const Json* v = Member(parent, where, key);
-        if (v && !v->is_object()) {
-            Problem(where + "/" + key, "expects an object, got " + Shown(*v));
+    const Value* Object(const Value& parent, const std::string& where, const char* key) {
+        const Value* v = Member(parent, where, key);
+        if (v && v->Kind() != ValueKind::Record) {
+            Problem(where + "/" + key, "expects an object, got " + v->Describe());
             return nullptr;
         }
         return v;
     }
 
-    void String(const Json& parent, const std::string& where, const char* key, std::string& out) {
-        const Json* v = Member(parent, where, key);
+    void String(const Value& parent, const std::string& where, const char* key, std::string& out) {
+        const Value* v = Member(parent, where, key);
         if (!v) return;
-        if (!v->is_string() || v->get_ref<const std::string&>().empty()) {
-            Problem(where + "/" + key, "expects a non-empty string, got " + Shown(*v));
+        auto text = v->ToString();
+        if (!text || text->empty()) {
+            Problem(where + "/" + key, "expects a non-empty string, got " + v->Describe());
             return;
         }
-        out = v->get<std::string>();
+        out = std::move(text.Value());
     }
 
-    void Bool(const Json& parent, const std::string& where, const char* key, bool& out) {
-        const Json* v = Member(parent, where, key);
+    void Bool(const Value& parent, const std::string& where, const char* key, bool& out) {
+        const Value* v = Member(parent, where, key);
         if (!v) return;
-        if (!v->is_boolean()) {
-            Problem(where + "/" + key, "expects true or false, got " + Shown(*v));
+        auto flag = v->ToBool();
+        if (!flag) {
+            Problem(where + "/" + key, "expects true or false, got " + v->Describe());
             return;
         }
-        out = v->get<bool>();
+        out = *flag;
     }
 
     // Seconds from 0 up to an hour (`positive`: above 0).
-    void Seconds(const Json& parent, const std::string& where, const char* key, float& out, bool positive) {
-        const Json* v = Member(parent, where, key);
+    void Seconds(const Value& parent, const std::string& where, const char* key, float& out, bool positive) {
+        const Value* v = Member(parent, where, key);
         if (!v) return;
-        double s = v->is_number() ? v->get<double>() : -1;
-        if (!v->is_number() || s < 0 || s > 3600 || (positive && s == 0)) {
+        auto seconds = v->ToFloat();
+        const float s = seconds ? *seconds : -1;
+        if (s < 0 || s > 3600 || (positive && s == 0)) {
             Problem(where + "/" + key, std::string("expects seconds ") + (positive ? "above 0" : "from 0") +
-                                           " up to 3600, got " + Shown(*v));
+                                           " up to 3600, got " + v->Describe());
             return;
         }
-        out = static_cast<float>(s);
+        out = s;
     }
 
-    void KnownKeys(const Json& object, const std::string& where, std::initializer_list<const char*> known) {
-        for (auto it = object.begin(); it != object.end(); ++it) {
+    void KnownKeys(const Value& object, const std::string& where, std::initializer_list<const char*> known) {
+        for (const auto& [key, value] : **object.ToRecord()) {
             bool found = false;
-            for (const char* k : known) found = found || it.key() == k;
-            if (!found) Problem(where + "/" + it.key(), "is not a setting of the ad networks");
+            for (const char* k : known) found = found || key == k;
+            if (!found) Problem(where + "/" + Content::PointerPart(key), "is not a setting of the ad networks");
         }
     }
 
-    void Kind(const Json& network, const std::string& where, const char* key, AdKindConfig& out) {
-        const Json* kind = Object(network, where, key);
+    void Kind(const Value& network, const std::string& where, const char* key, AdKindConfig& out) {
+        const Value* kind = Object(network, where, key);
         if (!kind) return;
         std::string at = where + "/" + key;
         KnownKeys(*kind, at, {"fill", "loadSeconds"});
@@ -90,28 +89,20 @@ public:
     }
 
 private:
-    const Json* Member(const Json& parent, const std::string& where, const char* key) {
-        auto it = parent.find(key);
-        if (it == parent.end()) {
-            Problem(where.empty() ? "/" : where, std::string("\"") + key + "\" is missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    static std::string Shown(const Json& v) {
-        std::string text = v.dump();
-        return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    const Value* Member(const Value& parent, const std::string& where, const char* key) {
+        const Value* v = parent.Field(key);
+        if (!v) Problem(where.empty() ? "/" : where, std::string("\"") + key + "\" is missing");
+        return v;
     }
 
     std::vector<std::string>& problems;
 };
 
-void ReadFirst(ConfigReader& r, const Json& first, AdsConfig::First& out) {
+void ReadFirst(ConfigReader& r, const Value& first, AdsConfig::First& out) {
     const std::string at = "/first";
     r.KnownKeys(first, at, {"appId", "adUnits", "interstitial", "rewarded"});
     r.String(first, at, "appId", out.appId);
-    if (const Json* units = r.Object(first, at, "adUnits")) {
+    if (const Value* units = r.Object(first, at, "adUnits")) {
         const std::string u = at + "/adUnits";
         r.KnownKeys(*units, u, {"banner", "largeBanner", "interstitial", "rewarded"});
         r.String(*units, u, "banner", out.bannerUnit);
@@ -123,23 +114,23 @@ void ReadFirst(ConfigReader& r, const Json& first, AdsConfig::First& out) {
     r.Kind(first, at, "rewarded", out.rewarded);
 }
 
-void ReadSecond(ConfigReader& r, const Json& second, AdsConfig::Second& out) {
+void ReadSecond(ConfigReader& r, const Value& second, AdsConfig::Second& out) {
     const std::string at = "/second";
     r.KnownKeys(second, at, {"gameIds", "placements", "interstitial", "rewarded"});
-    if (const Json* ids = r.Object(second, at, "gameIds")) {
+    if (const Value* ids = r.Object(second, at, "gameIds")) {
         r.KnownKeys(*ids, at + "/gameIds", {"android", "iPhone"});
         r.String(*ids, at + "/gameIds", "android", out.androidGameId);
         r.String(*ids, at + "/gameIds", "iPhone", out.iPhoneGameId);
     }
-    if (const Json* placements = r.Object(second, at, "placements")) {
-        for (auto it = placements->begin(); it != placements->end(); ++it) {
-            const std::string where = at + "/placements/" + it.key();
-            if (*it == "interstitial") {
-                out.placements[it.key()] = AdKind::Interstitial;
-            } else if (*it == "rewarded") {
-                out.placements[it.key()] = AdKind::Rewarded;
+    if (const Value* placements = r.Object(second, at, "placements")) {
+        for (const auto& [name, kind] : **placements->ToRecord()) {
+            const std::string where = at + "/placements/" + Content::PointerPart(name);
+            if (kind == Value("interstitial")) {
+                out.placements[name] = AdKind::Interstitial;
+            } else if (kind == Value("rewarded")) {
+                out.placements[name] = AdKind::Rewarded;
             } else {
-                r.Problem(where, "expects \"interstitial\" or \"rewarded\", got " + it->dump());
+                r.Problem(where, "expects \"interstitial\" or \"rewarded\", got " + kind.Describe());
             }
         }
     }
@@ -152,19 +143,20 @@ void ReadSecond(ConfigReader& r, const Json& second, AdsConfig::Second& out) {
 AdsConfig ParseAdsConfig(std::string_view text, std::vector<std::string>& problems) {
     AdsConfig config;
     ConfigReader r(problems);
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        r.Problem("/", "is not valid JSON");
+    auto parsed = Content::ParseJson(text, Content::Label(kAdsConfigPath));
+    if (!parsed) {
+        problems.push_back(parsed.ErrorMessage());
         return config;
     }
-    if (!root.is_object()) {
-        r.Problem("/", "expects an object");
+    const Value& root = parsed.Value();
+    if (root.Kind() != ValueKind::Record) {
+        r.Problem("/", "expects an object, got " + root.Describe());
         return config;
     }
     r.KnownKeys(root, "", {"closeSeconds", "first", "second"});
     r.Seconds(root, "", "closeSeconds", config.closeSeconds, true);
-    if (const Json* first = r.Object(root, "", "first")) ReadFirst(r, *first, config.first);
-    if (const Json* second = r.Object(root, "", "second")) ReadSecond(r, *second, config.second);
+    if (const Value* first = r.Object(root, "", "first")) ReadFirst(r, *first, config.first);
+    if (const Value* second = r.Object(root, "", "second")) ReadSecond(r, *second, config.second);
     return config;
 }
 

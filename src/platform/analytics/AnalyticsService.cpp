@@ -32,26 +32,33 @@ const char* DependencyStatusName(DependencyStatus status) {
 
 DependencyStatus ParseAnalyticsConfig(std::string_view text, std::vector<std::string>& problems) {
     const std::string file = Content::Label(kAnalyticsConfigPath);
-    auto root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        problems.push_back(file + ": /: expects a JSON object");
+    auto parsed = Content::ParseJson(text, file);
+    if (!parsed) {
+        problems.push_back(parsed.ErrorMessage());
         return DependencyStatus::UnavailableOther;
     }
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it.key() != "dependencyStatus") problems.push_back(file + ": /" + it.key() + ": is not an analytics setting");
+    const Value& root = parsed.Value();
+    if (root.Kind() != ValueKind::Record) {
+        problems.push_back(file + ": /: expects a JSON object, got " + root.Describe());
+        return DependencyStatus::UnavailableOther;
     }
-    auto status = root.find("dependencyStatus");
-    if (status == root.end()) {
+    for (const auto& [key, value] : **root.ToRecord()) {
+        if (key != "dependencyStatus") {
+            problems.push_back(file + ": /" + Content::PointerPart(key) + ": is not an analytics setting");
+        }
+    }
+    const Value* status = root.Field("dependencyStatus");
+    if (!status) {
         problems.push_back(file + ": /: \"dependencyStatus\" is missing");
         return DependencyStatus::UnavailableOther;
     }
-    if (status->is_string()) {
-        if (auto member = EnumNames<DependencyStatus>::Get()->Find(status->get<std::string>())) {
+    if (auto name = status->ToString()) {
+        if (auto member = EnumNames<DependencyStatus>::Get()->Find(name.Value())) {
             return static_cast<DependencyStatus>(*member);
         }
     }
     problems.push_back(file + ": /dependencyStatus: expects a status name such as \"Available\" or " +
-                       "\"UnavailableMissing\", got " + status->dump());
+                       "\"UnavailableMissing\", got " + status->Describe());
     return DependencyStatus::UnavailableOther;
 }
 

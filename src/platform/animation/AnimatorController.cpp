@@ -1,9 +1,6 @@
 #include "platform/animation/AnimatorController.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cmath>
 #include <initializer_list>
@@ -69,72 +66,32 @@ int ControllerData::FindParameter(std::string_view name) const {
 
 namespace {
 
-using json = nlohmann::json;
-
 constexpr std::string_view kAnyState = "Any State";
+// A hostile file can hold a million mistakes; the first ones say enough.
+constexpr size_t kMostProblemsPerFile = 100;
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return Content::Quote(s); }
 
-Result<Value> ValueFromJson(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null: return Value();
-        case json::value_t::boolean: return Value(j.get<bool>());
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned: {
-            if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
-                                       : (j.get<int64_t>() > INT_MAX || j.get<int64_t>() < INT_MIN)) {
-                return Error{"the number " + j.dump() + " is out of range"};
-            }
-            return Value(static_cast<int>(j.get<int64_t>()));
-        }
-        case json::value_t::number_float: return Value(j.get<double>());
-        case json::value_t::string: return Value(j.get<std::string>());
-        case json::value_t::array: {
-            ValueList items;
-            for (const json& e : j) {
-                auto v = ValueFromJson(e);
-                if (!v) return v.GetError();
-                items.push_back(std::move(v.Value()));
-            }
-            return Value(std::move(items));
-        }
-        case json::value_t::object: {
-            ValueRecord fields;
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                auto v = ValueFromJson(it.value());
-                if (!v) return v.GetError();
-                fields.emplace_back(it.key(), std::move(v.Value()));
-            }
-            return Value(std::move(fields));
-        }
-        default: return Error{"unsupported value " + j.dump()};
-    }
-}
+bool IsNumber(const Value& v) { return v.Kind() == ValueKind::Int || v.Kind() == ValueKind::Float; }
 
 // Reads one controller file, collecting every problem with its JSON place.
 class Reader {
 public:
     explicit Reader(std::string path) : path(std::move(path)) {}
 
-    std::shared_ptr<ControllerData> Read(const std::string& text) {
-        json root;
-        try {
-            root = json::parse(text);
-        } catch (const json::parse_error& e) {
-            errors.push_back(path + ": not valid JSON: " + e.what());
-            return nullptr;
-        }
+    std::shared_ptr<ControllerData> Read(const Value& root) {
         auto data = std::make_shared<ControllerData>();
         data->path = path;
         if (!Keys(root, "", {"parameters", "layers"})) return nullptr;
         ReadParameters(root, *data);
-        const json* layers = Array(root, "layers", "", true);
+        const ValueList* layers = Array(root, "layers", "", true);
         if (layers && layers->empty()) Fail("/layers", "a controller needs at least one layer");
         if (layers) {
             for (size_t i = 0; i < layers->size(); ++i) {
                 ReadLayer((*layers)[i], "/layers/" + std::to_string(i), *data);
             }
         }
+        if (unshown > 0) errors.push_back(path + ": " + std::to_string(unshown) + " more problems not shown");
         if (!errors.empty()) return nullptr;
         int first = 0;
         for (LayerDef& layer : data->layers) {
@@ -150,66 +107,70 @@ public:
     std::vector<std::string> warnings;
 
 private:
+    size_t unshown = 0;  // problems past kMostProblemsPerFile
+    std::set<std::string, std::less<>> layerNames;
     void Fail(const std::string& where, const std::string& what) {
+        if (errors.size() >= kMostProblemsPerFile) {
+            ++unshown;
+            return;
+        }
         errors.push_back(path + ": " + (where.empty() ? "/" : where) + ": " + what);
     }
 
-    bool Keys(const json& object, const std::string& where, std::initializer_list<std::string_view> allowed) {
-        if (!object.is_object()) {
-            Fail(where, "expects an object, got " + object.dump());
+    bool Keys(const Value& object, const std::string& where, std::initializer_list<std::string_view> allowed) {
+        if (object.Kind() != ValueKind::Record) {
+            Fail(where, "expects an object, got " + object.Describe());
             return false;
         }
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) {
-                Fail(where, "unknown key " + Quoted(it.key()));
+        for (const auto& [key, value] : **object.ToRecord()) {
+            if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+                Fail(where, "unknown key " + Quoted(key));
             }
         }
         return true;
     }
 
-    const json* Member(const json& object, const char* key) {
-        auto it = object.find(key);
-        return it == object.end() ? nullptr : &*it;
-    }
+    static const Value* Member(const Value& object, const char* key) { return object.Field(key); }
 
-    const json* Array(const json& object, const char* key, const std::string& where, bool required) {
-        const json* a = Member(object, key);
+    const ValueList* Array(const Value& object, const char* key, const std::string& where, bool required) {
+        const Value* a = Member(object, key);
         if (!a) {
             if (required) Fail(where, "missing " + Quoted(key));
             return nullptr;
         }
-        if (!a->is_array()) {
+        if (a->Kind() != ValueKind::List) {
             Fail(where + "/" + key, "expects an array");
             return nullptr;
         }
-        return a;
+        return *a->ToList();
     }
 
-    std::string String(const json& object, const char* key, const std::string& where) {
-        const json* s = Member(object, key);
+    std::string String(const Value& object, const char* key, const std::string& where) {
+        const Value* s = Member(object, key);
         if (!s) {
             Fail(where, "missing " + Quoted(key));
             return {};
         }
-        if (!s->is_string() || s->get<std::string>().empty()) {
-            Fail(where + "/" + key, "expects a name, got " + s->dump());
+        auto text = s->ToString();
+        if (!text || text->empty()) {
+            Fail(where + "/" + key, "expects a name, got " + s->Describe());
             return {};
         }
-        return s->get<std::string>();
+        return std::move(text.Value());
     }
 
-    float Number(const json& object, const char* key, const std::string& where, float fallback, float min,
+    float Number(const Value& object, const char* key, const std::string& where, float fallback, float min,
                  float max = INFINITY) {
-        const json* n = Member(object, key);
+        const Value* n = Member(object, key);
         if (!n) return fallback;
-        if (!n->is_number()) {
-            Fail(where + "/" + key, "expects a number, got " + n->dump());
+        if (!IsNumber(*n)) {
+            Fail(where + "/" + key, "expects a number, got " + n->Describe());
             return fallback;
         }
-        float v = n->get<float>();
+        float v = *n->ToFloat();
         if (!(v >= min && v <= max)) {
             std::string range = std::isinf(max) ? "at least " + Number(min) : Number(min) + " to " + Number(max);
-            Fail(where + "/" + key, "expects " + range + ", got " + n->dump());
+            Fail(where + "/" + key, "expects " + range + ", got " + n->Describe());
             return fallback;
         }
         return v;
@@ -221,22 +182,23 @@ private:
         return text;
     }
 
-    bool Bool(const json& object, const char* key, const std::string& where, bool fallback) {
-        const json* b = Member(object, key);
+    bool Bool(const Value& object, const char* key, const std::string& where, bool fallback) {
+        const Value* b = Member(object, key);
         if (!b) return fallback;
-        if (!b->is_boolean()) {
-            Fail(where + "/" + key, "expects true or false, got " + b->dump());
+        auto flag = b->ToBool();
+        if (!flag) {
+            Fail(where + "/" + key, "expects true or false, got " + b->Describe());
             return fallback;
         }
-        return b->get<bool>();
+        return *flag;
     }
 
-    void ReadParameters(const json& root, ControllerData& data) {
-        const json* params = Array(root, "parameters", "", false);
+    void ReadParameters(const Value& root, ControllerData& data) {
+        const ValueList* params = Array(root, "parameters", "", false);
         if (!params) return;
         std::set<std::string, std::less<>> names;
         for (size_t i = 0; i < params->size(); ++i) {
-            const json& p = (*params)[i];
+            const Value& p = (*params)[i];
             std::string where = "/parameters/" + std::to_string(i);
             if (!Keys(p, where, {"name", "type", "default"})) continue;
             ParamDef def;
@@ -245,16 +207,16 @@ private:
                 Fail(where + "/name", "a second parameter named " + Quoted(def.name));
             }
             std::string type = String(p, "type", where);
-            const json* initial = Member(p, "default");
+            const Value* initial = Member(p, "default");
             if (type == "bool") {
                 def.kind = ParamKind::Bool;
                 def.defaultBool = Bool(p, "default", where, false);
             } else if (type == "int") {
                 def.kind = ParamKind::Int;
-                if (initial && !initial->is_number_integer()) {
-                    Fail(where + "/default", "expects an integer, got " + initial->dump());
+                if (initial && initial->Kind() != ValueKind::Int) {
+                    Fail(where + "/default", "expects an integer, got " + initial->Describe());
                 } else if (initial) {
-                    def.defaultInt = initial->get<int>();
+                    def.defaultInt = *initial->ToInt();
                 }
             } else if (type == "float") {
                 def.kind = ParamKind::Float;
@@ -272,17 +234,15 @@ private:
                   [&](int a, int b) { return data.parameters[a].name < data.parameters[b].name; });
     }
 
-    void ReadLayer(const json& l, const std::string& where, ControllerData& data) {
+    void ReadLayer(const Value& l, const std::string& where, ControllerData& data) {
         LayerDef layer;
         if (!Keys(l, where, {"name", "weight", "defaultState", "states", "transitions"})) return;
         layer.name = String(l, "name", where);
-        for (const LayerDef& other : data.layers) {
-            if (!layer.name.empty() && other.name == layer.name) {
-                Fail(where + "/name", "a second layer named " + Quoted(layer.name));
-            }
+        if (!layer.name.empty() && !layerNames.insert(layer.name).second) {
+            Fail(where + "/name", "a second layer named " + Quoted(layer.name));
         }
         layer.weight = Number(l, "weight", where, 1, 0, 1);
-        const json* states = Array(l, "states", where, true);
+        const ValueList* states = Array(l, "states", where, true);
         if (states && states->empty()) Fail(where + "/states", "a layer needs at least one state");
         if (states) {
             for (size_t i = 0; i < states->size(); ++i) {
@@ -295,7 +255,7 @@ private:
             if (index < 0 && !name.empty()) Fail(where + "/defaultState", "unknown state " + Quoted(name));
             layer.defaultState = std::max(index, 0);
         }
-        if (const json* transitions = Array(l, "transitions", where, false)) {
+        if (const ValueList* transitions = Array(l, "transitions", where, false)) {
             for (size_t i = 0; i < transitions->size(); ++i) {
                 ReadTransition((*transitions)[i], where + "/transitions/" + std::to_string(i), data, layer);
             }
@@ -303,7 +263,7 @@ private:
         data.layers.push_back(std::move(layer));
     }
 
-    void ReadState(const json& s, const std::string& where, const ControllerData& data, LayerDef& layer) {
+    void ReadState(const Value& s, const std::string& where, const ControllerData& data, LayerDef& layer) {
         if (!Keys(s, where, {"name", "length", "loop", "speed", "speedParameter", "events", "behaviours"})) return;
         StateDef state;
         state.name = String(s, "name", where);
@@ -325,20 +285,20 @@ private:
                 state.speedParameter = -1;
             }
         }
-        if (const json* events = Array(s, "events", where, false)) {
+        if (const ValueList* events = Array(s, "events", where, false)) {
             for (size_t i = 0; i < events->size(); ++i) {
-                const json& e = (*events)[i];
+                const Value& e = (*events)[i];
                 std::string at = where + "/events/" + std::to_string(i);
                 if (!Keys(e, at, {"time", "call", "arg"})) continue;
                 EventDef event;
                 if (!Member(e, "time")) Fail(at, "missing \"time\"");
                 event.time = Number(e, "time", at, 0, 0, 1);
                 event.call = String(e, "call", at);
-                if (const json* arg = Member(e, "arg")) {
-                    if (arg->is_boolean() || arg->is_number() || arg->is_string()) {
-                        event.arg = ValueFromJson(*arg).Value();
+                if (const Value* arg = Member(e, "arg")) {
+                    if (arg->Kind() == ValueKind::Bool || IsNumber(*arg) || arg->Kind() == ValueKind::String) {
+                        event.arg = *arg;
                     } else {
-                        Fail(at + "/arg", "expects a bool, a number or a string, got " + arg->dump());
+                        Fail(at + "/arg", "expects a bool, a number or a string, got " + arg->Describe());
                     }
                 }
                 if (!event.call.empty() && !AnyTypeAnswers(event.call)) {
@@ -350,7 +310,7 @@ private:
             std::stable_sort(state.events.begin(), state.events.end(),
                              [](const EventDef& a, const EventDef& b) { return a.time < b.time; });
         }
-        if (const json* behaviours = Array(s, "behaviours", where, false)) {
+        if (const ValueList* behaviours = Array(s, "behaviours", where, false)) {
             for (size_t i = 0; i < behaviours->size(); ++i) {
                 ReadBehaviour((*behaviours)[i], where + "/behaviours/" + std::to_string(i), state);
             }
@@ -367,9 +327,9 @@ private:
         return false;
     }
 
-    void ReadBehaviour(const json& b, const std::string& where, StateDef& state) {
-        if (!b.is_object()) {
-            Fail(where, "expects an object, got " + b.dump());
+    void ReadBehaviour(const Value& b, const std::string& where, StateDef& state) {
+        if (b.Kind() != ValueKind::Record) {
+            Fail(where, "expects an object, got " + b.Describe());
             return;
         }
         BehaviourDef def;
@@ -385,30 +345,25 @@ private:
         // Each value is tried on a scratch instance, so a bad value is reported here
         // and never when an animator starts.
         std::unique_ptr<StateBehaviour> scratch = def.maker->make();
-        for (auto it = b.begin(); it != b.end(); ++it) {
-            if (it.key() == "type") continue;
-            std::string at = where + "/" + it.key();
-            const FieldDesc* field = def.type->FindField(it.key());
+        for (const auto& [key, value] : **b.ToRecord()) {
+            if (key == "type") continue;
+            std::string at = where + "/" + Content::PointerPart(key);
+            const FieldDesc* field = def.type->FindField(key);
             if (!field) {
-                Fail(at, typeName + " has no field " + Quoted(it.key()));
+                Fail(at, typeName + " has no field " + Quoted(key));
                 continue;
             }
-            auto value = ValueFromJson(it.value());
-            if (!value) {
-                Fail(at, value.ErrorMessage());
-                continue;
-            }
-            auto set = field->set(def.maker->fieldsOf(scratch.get()), value.Value());
+            auto set = field->set(def.maker->fieldsOf(scratch.get()), value);
             if (!set) {
                 Fail(at, set.ErrorMessage());
                 continue;
             }
-            def.fields.emplace_back(field, std::move(value.Value()));
+            def.fields.emplace_back(field, value);
         }
         state.behaviours.push_back(std::move(def));
     }
 
-    void ReadTransition(const json& t, const std::string& where, const ControllerData& data, LayerDef& layer) {
+    void ReadTransition(const Value& t, const std::string& where, const ControllerData& data, LayerDef& layer) {
         if (!Keys(t, where, {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"})) {
             return;
         }
@@ -430,7 +385,7 @@ private:
         if (Member(t, "canTransitionToSelf") && from != kAnyState) {
             Fail(where + "/canTransitionToSelf", "only transitions from \"Any State\" take it");
         }
-        const json* conditions = Array(t, "conditions", where, false);
+        const ValueList* conditions = Array(t, "conditions", where, false);
         if (conditions) {
             for (size_t i = 0; i < conditions->size(); ++i) {
                 ReadCondition((*conditions)[i], where + "/conditions/" + std::to_string(i), data, def);
@@ -446,7 +401,7 @@ private:
         }
     }
 
-    void ReadCondition(const json& c, const std::string& where, const ControllerData& data, TransitionDef& def) {
+    void ReadCondition(const Value& c, const std::string& where, const ControllerData& data, TransitionDef& def) {
         if (!Keys(c, where, {"parameter", "test", "value"})) return;
         std::string name = String(c, "parameter", where);
         if (name.empty()) return;
@@ -490,17 +445,17 @@ private:
                                       " parameter " + Quoted(name));
             return;
         }
-        const json* value = Member(c, "value");
+        const Value* value = Member(c, "value");
         if (numeric) {
-            if (!value || !value->is_number()) {
+            if (!value || !IsNumber(*value)) {
                 Fail(where + "/value", "expects a number to compare " + Quoted(name) + " with");
                 return;
             }
-            if (kind == ParamKind::Int && !value->is_number_integer()) {
-                Fail(where + "/value", Quoted(name) + " is an int parameter; expects an integer, got " + value->dump());
+            if (kind == ParamKind::Int && value->Kind() != ValueKind::Int) {
+                Fail(where + "/value", Quoted(name) + " is an int parameter; expects an integer, got " + value->Describe());
                 return;
             }
-            condition.value = value->get<float>();
+            condition.value = *value->ToFloat();
         } else if (value) {
             Fail(where + "/value", "a " + std::string(ParamKindName(kind)) + " condition takes no value");
         }
@@ -527,13 +482,13 @@ struct ReadOutcome {
 
 ReadOutcome ReadFile(std::string_view contentPath) {
     ReadOutcome out;
-    auto text = Content::ReadText(contentPath);
-    if (!text) {
-        out.errors.push_back(text.ErrorMessage());
+    auto doc = Content::ReadJson(contentPath);
+    if (!doc) {
+        out.errors.push_back(doc.ErrorMessage());
         return out;
     }
-    Reader reader{"content/" + std::string(contentPath)};
-    out.data = reader.Read(text.Value());
+    Reader reader{Content::Label(contentPath)};
+    out.data = reader.Read(doc.Value());
     out.errors = std::move(reader.errors);
     out.warnings = std::move(reader.warnings);
     return out;

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/app/Application.h"
-#include "platform/assets/Content.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scenes.h"
@@ -94,10 +93,16 @@ Result<void> App::Launch(int buildIndex) {
     engineOptions.windowHeight = options.windowHeight;
     engineOptions.audioDevice = !options.headless;
     engineOptions.seed = options.seed;
-    if (!options.contentDir.empty()) Content::SetRoot(options.contentDir);
     engine = std::make_unique<Engine>(engineOptions);
     EngineAccess::SetSceneSource(options.sceneSource ? options.sceneSource() : MakeContentSceneSource());
 
+    // A broken build list is the cause to name, not the build index it then lacks.
+    if (!options.sceneSource) {
+        if (auto listed = SceneFiles::BuildList(); !listed) {
+            Quit();
+            return Error{"cannot start: " + listed.ErrorMessage()};
+        }
+    }
     if (auto loaded = Scenes::LoadNow(buildIndex); !loaded) {
         Quit();
         return Error{"cannot start at build index " + std::to_string(buildIndex) + ": " + loaded.ErrorMessage()};

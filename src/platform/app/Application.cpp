@@ -46,7 +46,9 @@ std::string Printable(std::string_view address) {
     return out;
 }
 
-Result<void> CheckAddress(std::string_view address) {
+}  // namespace
+
+Result<void> Application::CheckAddress(std::string_view address) {
     if (address.empty()) return Error{"the address is empty"};
     if (address.size() > kLongestAddress) return Error{"the address is longer than 2048 characters"};
     for (char c : address) {
@@ -72,8 +74,6 @@ Result<void> CheckAddress(std::string_view address) {
     }
     return Success();
 }
-
-}  // namespace
 
 void Application::Quit() {
     if (Engine* engine = Engine::CurrentOrNull()) engine->RequestQuit();

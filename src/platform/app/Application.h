@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace hg {
 
 class Application final {
@@ -22,6 +24,8 @@ public:
     // anything else is refused with a logged reason. Headless runs open nothing and
     // remember the accepted address instead (OpenedAddresses). True when accepted.
     static bool OpenURL(std::string_view address);
+    // Why OpenURL would refuse `address`; success for an address it opens.
+    static Result<void> CheckAddress(std::string_view address);
     // The addresses accepted by OpenURL in this launch, oldest first (headless runs).
     static const std::vector<std::string>& OpenedAddresses();
     static void ClearOpenedAddresses();  // a new launch starts with none

@@ -8,16 +8,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/Engine.h"
+
 namespace hg::Content {
 namespace {
 
-std::string& RootFolder() {
-    static std::string root;
-    return root;
-}
-
 Error Refuse(std::string_view relativePath, std::string_view why) {
-    return Error{"content path \"" + std::string(relativePath) + "\" " + std::string(why)};
+    return Error{"content path " + Quote(relativePath) + " " + std::string(why)};
 }
 
 // The real path of an existing file or folder, symbolic links resolved; empty when
@@ -40,17 +37,29 @@ using RwHandle = std::unique_ptr<SDL_RWops, RwCloser>;
 
 }  // namespace
 
-void SetRoot(std::string folder) {
-    while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
-    RootFolder() = std::move(folder);
+const std::string& Root() {
+    static const std::string none;
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Options().contentDir : none;
 }
 
-const std::string& Root() { return RootFolder(); }
+namespace {
+// `root` and `relativePath` joined by one slash.
+std::string Join(std::string_view root, std::string_view relativePath) {
+    while (root.size() > 1 && root.ends_with('/')) root.remove_suffix(1);
+    return std::string(root) + "/" + std::string(relativePath);
+}
+}  // namespace
 
 Result<std::string> Check(std::string_view relativePath) {
     if (relativePath.empty()) return Refuse(relativePath, "is empty");
     if (relativePath.find('\0') != std::string_view::npos) return Error{"a content path holds a NUL byte"};
     if (relativePath.find('\\') != std::string_view::npos) return Refuse(relativePath, "holds a backslash");
+    // Messages name content paths: one with a newline could forge a log line.
+    for (char c : relativePath) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) return Refuse(relativePath, "holds a control character");
+    }
     if (relativePath.front() == '/') return Refuse(relativePath, "is absolute");
     std::string normalised;
     size_t start = 0;
@@ -79,7 +88,7 @@ Result<std::string> FullPath(std::string_view relativePath) {
     if (!checked) return checked.GetError();
     const std::string& root = Root();
     if (root.empty()) return Error{Label(checked.Value()) + ": no content folder is set"};
-    std::string full = root + "/" + checked.Value();
+    std::string full = Join(root, checked.Value());
 
     const std::string realRoot = RealPath(root);
     if (realRoot.empty()) return full;
@@ -91,7 +100,10 @@ Result<std::string> FullPath(std::string_view relativePath) {
     return full;
 }
 
-std::string Label(std::string_view relativePath) { return "content/" + std::string(relativePath); }
+std::string Label(std::string_view relativePath) {
+    const std::string& root = Root();
+    return root.empty() ? std::string(relativePath) : Join(root, relativePath);
+}
 
 Result<std::vector<uint8_t>> ReadBytes(std::string_view relativePath) {
     auto full = FullPath(relativePath);

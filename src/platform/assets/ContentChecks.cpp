@@ -54,7 +54,11 @@ void RunTypeChecks(const std::vector<ResolvedTypeCheck>& checks, const std::vect
 
 // Builds one file asleep, checks what it made and destroys it again.
 void CheckFile(std::string_view path, bool asTemplate, const std::vector<ResolvedTypeCheck>& checks,
-               std::vector<std::string>& problems) {
+               std::vector<std::string>& problems, const std::string& listedAt = {}) {
+    if (auto found = Content::FullPath(path); !found) {
+        problems.push_back(found.ErrorMessage() + listedAt);
+        return;
+    }
     std::vector<detail::BuiltComponent> built;
     auto roots = detail::BuildContentFile(path, asTemplate, built);
     if (!roots) {
@@ -95,7 +99,9 @@ Result<void> ValidateContent(std::vector<std::string>& problems) {
 
     auto scenes = SceneFiles::BuildList();
     if (scenes) {
-        for (const std::string& path : scenes.Value()) CheckFile(path, false, typeChecks, problems);
+        for (size_t i = 0; i < scenes->size(); ++i) {
+            CheckFile(scenes.Value()[i], false, typeChecks, problems, SceneFiles::ListedAt(i));
+        }
     } else {
         problems.push_back(scenes.ErrorMessage());
     }

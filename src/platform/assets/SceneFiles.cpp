@@ -1,15 +1,13 @@
 #include "platform/assets/SceneFiles.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <deque>
-#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/assets/Content.h"
+#include "platform/assets/Layers.h"
 #include "platform/assets/internal/SceneBuilder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EventList.h"
@@ -20,12 +18,9 @@
 namespace hg {
 namespace {
 
-using Json = nlohmann::ordered_json;  // keeps keys in file order: fields are set as written
-
 // Content is outside input: nesting is bounded so a hostile file cannot exhaust the stack.
 constexpr int kMaxObjectDepth = 256;  // children and template instances inside each other
 constexpr int kMaxValueDepth = 64;    // arrays and records inside one field value
-constexpr int kLayerCount = 32;
 
 // What the assets module keeps for one running engine; it goes with the engine.
 struct SceneFilesState {
@@ -45,12 +40,13 @@ std::vector<std::string>& TemplatesInProgress() {
     return paths;
 }
 
-std::string Short(const Json& j) {
-    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-    constexpr size_t kLongest = 48;
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
-    return text;
-}
+bool IsRecord(const Value& v) { return v.Kind() == ValueKind::Record; }
+bool IsList(const Value& v) { return v.Kind() == ValueKind::List; }
+bool IsText(const Value& v) { return v.Kind() == ValueKind::String; }
+// Only after the matching Is* check.
+const ValueRecord& RecordOf(const Value& v) { return **v.ToRecord(); }
+const ValueList& ListOf(const Value& v) { return **v.ToList(); }
+std::string TextOf(const Value& v) { return *v.ToString(); }
 
 // "scenes/level01.json" -> "level01": the name of a scene file that gives none.
 std::string Stem(std::string_view path) {
@@ -59,20 +55,8 @@ std::string Stem(std::string_view path) {
     return name;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// A key as a JSON pointer part.
-std::string PointerPart(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        switch (c) {
-            case '~': out += "~0"; break;
-            case '/': out += "~1"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string Quoted(std::string_view text) { return Content::Quote(text); }
+using Content::PointerPart;
 
 std::string Index(size_t i) { return "/" + std::to_string(i); }
 
@@ -82,15 +66,10 @@ std::string AboutField(std::string_view field, const std::string& message) {
     return Quoted(field) + (message.starts_with('[') ? "" : " ") + message;
 }
 
-const Json* Member(const Json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 struct FileDoc {
     std::string path;   // normalised content path
     std::string label;  // how messages name it
-    Json json;
+    Value json;
 };
 
 Error Fail(const FileDoc& file, std::string_view pointer, std::string_view what, std::string_view usedBy = {}) {
@@ -106,66 +85,15 @@ Result<std::unique_ptr<FileDoc>> ParseFile(std::string_view contentPath) {
     auto doc = std::make_unique<FileDoc>();
     doc->path = checked.Value();
     doc->label = Content::Label(doc->path);
-    auto text = Content::ReadText(doc->path);
-    if (!text) return text.GetError();
-    try {
-        doc->json = Json::parse(text.Value());
-    } catch (const Json::exception& e) {
-        std::string what = e.what();
-        const std::string marker = "parse error at ";
-        if (auto at = what.find(marker); at != std::string::npos) what = what.substr(at + marker.size());
-        return Error{doc->label + ": invalid JSON at " + what};
-    }
+    auto json = Content::ReadJson(doc->path);
+    if (!json) return json.GetError();
+    doc->json = std::move(json.Value());
     return doc;
 }
 
-Result<Value> PlainValue(const Json& j, int depth) {
-    if (depth > kMaxValueDepth) return Error{"nests deeper than " + std::to_string(kMaxValueDepth) + " levels"};
-    switch (j.type()) {
-        case Json::value_t::null: return Value();
-        case Json::value_t::boolean: return Value(j.get<bool>());
-        case Json::value_t::number_integer: {
-            const int64_t n = j.get<int64_t>();
-            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-                return Value(static_cast<double>(n));
-            }
-            return Value(static_cast<int>(n));
-        }
-        case Json::value_t::number_unsigned: {
-            const uint64_t n = j.get<uint64_t>();
-            if (n > static_cast<uint64_t>(std::numeric_limits<int>::max())) return Value(static_cast<double>(n));
-            return Value(static_cast<int>(n));
-        }
-        case Json::value_t::number_float: return Value(j.get<double>());
-        case Json::value_t::string: return Value(j.get<std::string>());
-        case Json::value_t::array: {
-            ValueList items;
-            items.reserve(j.size());
-            for (const Json& item : j) {
-                auto v = PlainValue(item, depth + 1);
-                if (!v) return v.GetError();
-                items.push_back(std::move(v.Value()));
-            }
-            return Value(std::move(items));
-        }
-        case Json::value_t::object: {
-            ValueRecord fields;
-            for (const auto& [key, item] : j.items()) {
-                auto v = PlainValue(item, depth + 1);
-                if (!v) return v.GetError();
-                fields.emplace_back(key, std::move(v.Value()));
-            }
-            return Value(std::move(fields));
-        }
-        default: return Error{"holds a value content cannot use: " + Short(j)};
-    }
-}
-
-Result<Vec3> ReadVec3(const Json& j) {
-    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
-        return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-    }
-    return Error{"expects [x, y, z], got " + Short(j)};
+Result<Vec3> ReadVec3(const Value& j) {
+    if (auto v = j.ToVec3(); v && IsList(j)) return v.Value();
+    return Error{"expects [x, y, z], got " + j.Describe()};
 }
 
 // Ids and root objects references are resolved against: one scene file, or one
@@ -179,7 +107,7 @@ struct Scope {
 struct PendingField {
     Component* component;
     const FieldDesc* field;
-    const Json* value;
+    const Value* value;
     const Scope* scope;
     const FileDoc* file;
     std::string pointer;  // of the component entry or the override
@@ -188,7 +116,7 @@ struct PendingField {
 
 struct PendingParent {
     SceneObject* child;
-    const Json* ref;
+    const Value* ref;
     const Scope* scope;
     const FileDoc* file;
     std::string pointer;
@@ -218,34 +146,33 @@ public:
         auto loaded = Load(path);
         if (!loaded) return loaded.GetError();
         const FileDoc& file = *loaded.Value();
-        const Json& j = file.json;
-        if (!j.is_object())
-            return Fail(file, "", "expects a scene object {\"name\", \"render\", \"objects\"}, got " + Short(j));
-        for (const auto& [key, item] : j.items()) {
+        const Value& j = file.json;
+        if (!IsRecord(j))
+            return Fail(file, "", "expects a scene object {\"name\", \"render\", \"objects\"}, got " + j.Describe());
+        for (const auto& [key, item] : RecordOf(j)) {
             if (key != "name" && key != "render" && key != "objects") {
                 return Fail(file, "/" + PointerPart(key), "is not a scene key (name, render, objects)");
             }
         }
         std::string name = Stem(file.path);
-        if (const Json* n = Member(j, "name")) {
-            if (!n->is_string()) return Fail(file, "/name", "expects a string, got " + Short(*n));
-            name = n->get<std::string>();
+        if (const Value* n = j.Field("name")) {
+            if (!IsText(*n)) return Fail(file, "/name", "expects a string, got " + n->Describe());
+            name = TextOf(*n);
         }
         Value render;
-        if (const Json* r = Member(j, "render")) {
-            if (!r->is_object()) return Fail(file, "/render", "expects an object, got " + Short(*r));
-            auto v = PlainValue(*r, 0);
-            if (!v) return Fail(file, "/render", v.ErrorMessage());
-            render = std::move(v.Value());
+        if (const Value* r = j.Field("render")) {
+            if (!IsRecord(*r)) return Fail(file, "/render", "expects an object, got " + r->Describe());
+            render = *r;
         }
         instancesInProgress.push_back(file.path);
         Scope& scope = NewScope(false);
-        if (const Json* objects = Member(j, "objects")) {
-            if (!objects->is_array())
-                return Fail(file, "/objects", "expects an array of objects, got " + Short(*objects));
-            for (size_t i = 0; i < objects->size(); ++i) {
+        if (const Value* objects = j.Field("objects")) {
+            if (!IsList(*objects))
+                return Fail(file, "/objects", "expects an array of objects, got " + objects->Describe());
+            const ValueList& list = ListOf(*objects);
+            for (size_t i = 0; i < list.size(); ++i) {
                 auto object =
-                    BuildObject((*objects)[i], file, "/objects" + Index(i), scope, nullptr, 0, true, kNoInstance);
+                    BuildObject(list[i], file, "/objects" + Index(i), scope, nullptr, 0, true, kNoInstance);
                 if (!object) return Abandon(object.GetError());
                 scope.roots.emplace_back(object.Value()->Name(), object.Value());
             }
@@ -308,14 +235,14 @@ private:
         return error;
     }
 
-    Result<SceneObject*> BuildObject(const Json& j, const FileDoc& file, const std::string& pointer, Scope& scope,
+    Result<SceneObject*> BuildObject(const Value& j, const FileDoc& file, const std::string& pointer, Scope& scope,
                                      SceneObject* parent, int depth, bool topLevel, const std::string& usedBy) {
         if (depth > kMaxObjectDepth) {
             return Fail(file, pointer, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels",
                         usedBy);
         }
-        if (!j.is_object()) return Fail(file, pointer, "expects an object, got " + Short(j), usedBy);
-        for (const auto& [key, item] : j.items()) {
+        if (!IsRecord(j)) return Fail(file, pointer, "expects an object, got " + j.Describe(), usedBy);
+        for (const auto& [key, item] : RecordOf(j)) {
             if (!IsObjectKey(key)) {
                 return Fail(file, pointer,
                             Quoted(key) +
@@ -324,70 +251,72 @@ private:
                             usedBy);
             }
         }
-        const Json* templatePath = Member(j, "template");
-        if (Member(j, "override") && !templatePath) {
+        const Value* templatePath = j.Field("template");
+        if (j.Field("override") && !templatePath) {
             return Fail(file, pointer + "/override", "only a template instance has overrides", usedBy);
         }
-        if (Member(j, "parent") && !topLevel) {
+        if (j.Field("parent") && !topLevel) {
             return Fail(file, pointer + "/parent", "only a top-level object of a scene names its parent", usedBy);
         }
-        const Json* name = Member(j, "name");
-        if (name && !name->is_string())
-            return Fail(file, pointer + "/name", "expects a string, got " + Short(*name), usedBy);
+        const Value* name = j.Field("name");
+        if (name && !IsText(*name))
+            return Fail(file, pointer + "/name", "expects a string, got " + name->Describe(), usedBy);
 
         SceneObject* object = nullptr;
         if (templatePath) {
             auto instance = Instance(*templatePath, file, pointer, parent, depth, usedBy);
             if (!instance) return instance.GetError();
             object = instance.Value();
-            if (name) object->SetName(name->get<std::string>());
+            if (name) object->SetName(TextOf(*name));
         } else {
-            object = &EngineAccess::CreateAsleep(name ? name->get<std::string>() : "Object", parent);
+            object = &EngineAccess::CreateAsleep(name ? TextOf(*name) : "Object", parent);
             if (!parent) createdRoots.push_back(object);
         }
 
         if (auto done = Properties(j, file, pointer, scope, *object, usedBy); !done) return done.GetError();
 
-        if (const Json* components = Member(j, "components")) {
-            if (!components->is_array()) {
-                return Fail(file, pointer + "/components", "expects an array of components, got " + Short(*components),
+        if (const Value* components = j.Field("components")) {
+            if (!IsList(*components)) {
+                return Fail(file, pointer + "/components", "expects an array of components, got " + components->Describe(),
                             usedBy);
             }
-            for (size_t i = 0; i < components->size(); ++i) {
+            const ValueList& list = ListOf(*components);
+            for (size_t i = 0; i < list.size(); ++i) {
                 auto done =
-                    AddComponent((*components)[i], file, pointer + "/components" + Index(i), scope, *object, usedBy);
+                    AddComponent(list[i], file, pointer + "/components" + Index(i), scope, *object, usedBy);
                 if (!done) return done.GetError();
             }
         }
-        if (const Json* children = Member(j, "children")) {
-            if (!children->is_array()) {
-                return Fail(file, pointer + "/children", "expects an array of objects, got " + Short(*children),
+        if (const Value* children = j.Field("children")) {
+            if (!IsList(*children)) {
+                return Fail(file, pointer + "/children", "expects an array of objects, got " + children->Describe(),
                             usedBy);
             }
-            for (size_t i = 0; i < children->size(); ++i) {
-                auto child = BuildObject((*children)[i], file, pointer + "/children" + Index(i), scope, object,
+            const ValueList& list = ListOf(*children);
+            for (size_t i = 0; i < list.size(); ++i) {
+                auto child = BuildObject(list[i], file, pointer + "/children" + Index(i), scope, object,
                                          depth + 1, false, usedBy);
                 if (!child) return child.GetError();
             }
         }
-        if (const Json* overrides = Member(j, "override")) {
+        if (const Value* overrides = j.Field("override")) {
             if (auto done = Overrides(*overrides, file, pointer + "/override", scope, *object, usedBy); !done) {
                 return done.GetError();
             }
         }
-        if (const Json* parentRef = Member(j, "parent")) {
+        if (const Value* parentRef = j.Field("parent")) {
             parents.push_back({object, parentRef, &scope, &file, pointer + "/parent"});
         }
         return object;
     }
 
     // The template's root object, built in a scope of its own under `parent`.
-    Result<SceneObject*> Instance(const Json& path, const FileDoc& file, const std::string& pointer,
+    Result<SceneObject*> Instance(const Value& path, const FileDoc& file, const std::string& pointer,
                                   SceneObject* parent, int depth, const std::string& usedBy) {
-        if (!path.is_string()) {
-            return Fail(file, pointer + "/template", "expects a template file path, got " + Short(path), usedBy);
+        if (!IsText(path)) {
+            return Fail(file, pointer + "/template", "expects a template file path, got " + path.Describe(), usedBy);
         }
-        auto loaded = Load(path.get<std::string>());
+        auto loaded = Load(TextOf(path));
         if (!loaded) return Fail(file, pointer + "/template", loaded.ErrorMessage(), usedBy);
         const FileDoc& templateFile = *loaded.Value();
         if (std::find(instancesInProgress.begin(), instancesInProgress.end(), templateFile.path) !=
@@ -406,45 +335,45 @@ private:
         return root.Value();
     }
 
-    Result<void> Properties(const Json& j, const FileDoc& file, const std::string& pointer, Scope& scope,
+    Result<void> Properties(const Value& j, const FileDoc& file, const std::string& pointer, Scope& scope,
                             SceneObject& object, const std::string& usedBy) {
-        if (const Json* id = Member(j, "id")) {
-            if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
-                return Fail(file, pointer + "/id", "expects a non-empty string, got " + Short(*id), usedBy);
+        if (const Value* id = j.Field("id")) {
+            if (!IsText(*id) || TextOf(*id).empty()) {
+                return Fail(file, pointer + "/id", "expects a non-empty string, got " + id->Describe(), usedBy);
             }
-            if (!scope.ids.emplace(id->get<std::string>(), &object).second) {
+            if (!scope.ids.emplace(TextOf(*id), &object).second) {
                 return Fail(file, pointer + "/id",
-                            Quoted(id->get<std::string>()) + " is already the id of another object in this " +
+                            Quoted(TextOf(*id)) + " is already the id of another object in this " +
                                 (scope.isTemplate ? "template" : "file"),
                             usedBy);
             }
         }
-        if (const Json* tag = Member(j, "tag")) {
-            if (!tag->is_string()) return Fail(file, pointer + "/tag", "expects a string, got " + Short(*tag), usedBy);
-            object.SetTag(tag->get<std::string>());
+        if (const Value* tag = j.Field("tag")) {
+            if (!IsText(*tag)) return Fail(file, pointer + "/tag", "expects a string, got " + tag->Describe(), usedBy);
+            object.SetTag(TextOf(*tag));
         }
-        if (const Json* layer = Member(j, "layer")) {
+        if (const Value* layer = j.Field("layer")) {
             auto number = Layer(*layer);
             if (!number) return Fail(file, pointer + "/layer", number.ErrorMessage(), usedBy);
             object.SetLayer(number.Value());
         }
-        if (const Json* active = Member(j, "active")) {
-            if (!active->is_boolean())
-                return Fail(file, pointer + "/active", "expects true or false, got " + Short(*active), usedBy);
-            EngineAccess::SetActiveSelfAsleep(object, active->get<bool>());
+        if (const Value* active = j.Field("active")) {
+            if (active->Kind() != ValueKind::Bool)
+                return Fail(file, pointer + "/active", "expects true or false, got " + active->Describe(), usedBy);
+            EngineAccess::SetActiveSelfAsleep(object, *active->ToBool());
         }
         Transform& transform = object.GetTransform();
-        if (const Json* position = Member(j, "position")) {
+        if (const Value* position = j.Field("position")) {
             auto v = ReadVec3(*position);
             if (!v) return Fail(file, pointer + "/position", v.ErrorMessage(), usedBy);
             transform.SetLocalPosition(v.Value());
         }
-        if (const Json* rotation = Member(j, "rotation")) {
+        if (const Value* rotation = j.Field("rotation")) {
             auto v = ReadVec3(*rotation);
             if (!v) return Fail(file, pointer + "/rotation", v.ErrorMessage() + " (Euler degrees)", usedBy);
             transform.SetLocalEulerAngles(v.Value());
         }
-        if (const Json* scale = Member(j, "scale")) {
+        if (const Value* scale = j.Field("scale")) {
             auto v = ReadVec3(*scale);
             if (!v) return Fail(file, pointer + "/scale", v.ErrorMessage(), usedBy);
             transform.SetLocalScale(v.Value());
@@ -452,13 +381,13 @@ private:
         return Success();
     }
 
-    Result<void> AddComponent(const Json& j, const FileDoc& file, const std::string& pointer, const Scope& scope,
+    Result<void> AddComponent(const Value& j, const FileDoc& file, const std::string& pointer, const Scope& scope,
                               SceneObject& object, const std::string& usedBy) {
-        if (!j.is_object()) return Fail(file, pointer, "expects a component {\"type\": ...}, got " + Short(j), usedBy);
-        const Json* typeName = Member(j, "type");
-        if (!typeName || !typeName->is_string())
+        if (!IsRecord(j)) return Fail(file, pointer, "expects a component {\"type\": ...}, got " + j.Describe(), usedBy);
+        const Value* typeName = j.Field("type");
+        if (!typeName || !IsText(*typeName))
             return Fail(file, pointer, "a component needs a \"type\" name", usedBy);
-        const std::string& name = typeName->get_ref<const std::string&>();
+        const std::string& name = TextOf(*typeName);
         const TypeDesc* type = Registry::Find(name);
         if (!type) return Fail(file, pointer, "unknown component type " + Quoted(name), usedBy);
         if (!type->IsComponent()) return Fail(file, pointer, Quoted(name) + " is not a component type", usedBy);
@@ -469,7 +398,7 @@ private:
         }
         Component& component = type->AddTo(object);
         if (built) built->push_back({&component, file.label + ": " + pointer, usedBy});
-        for (const auto& [key, value] : j.items()) {
+        for (const auto& [key, value] : RecordOf(j)) {
             if (key == "type") continue;
             const FieldDesc* field = type->FindField(key);
             if (!field) return Fail(file, pointer, name + " has no field " + Quoted(key), usedBy);
@@ -480,11 +409,11 @@ private:
 
     // "Type" or "Child/Path:Type": fields of a component of the instance, set after the
     // template's own; their references resolve in the file that holds the instance.
-    Result<void> Overrides(const Json& j, const FileDoc& file, const std::string& pointer, const Scope& scope,
+    Result<void> Overrides(const Value& j, const FileDoc& file, const std::string& pointer, const Scope& scope,
                            SceneObject& instance, const std::string& usedBy) {
-        if (!j.is_object())
-            return Fail(file, pointer, "expects {\"ComponentType\": {field: value}}, got " + Short(j), usedBy);
-        for (const auto& [key, values] : j.items()) {
+        if (!IsRecord(j))
+            return Fail(file, pointer, "expects {\"ComponentType\": {field: value}}, got " + j.Describe(), usedBy);
+        for (const auto& [key, values] : RecordOf(j)) {
             const std::string where = pointer + "/" + PointerPart(key);
             const size_t colon = key.rfind(':');
             const std::string path = colon == std::string::npos ? std::string() : key.substr(0, colon);
@@ -498,8 +427,8 @@ private:
                 return Fail(file, where, (path.empty() ? "the instance" : Quoted(path)) + " has no " + typeName,
                             usedBy);
             }
-            if (!values.is_object()) return Fail(file, where, "expects {field: value}, got " + Short(values), usedBy);
-            for (const auto& [fieldName, value] : values.items()) {
+            if (!IsRecord(values)) return Fail(file, where, "expects {field: value}, got " + values.Describe(), usedBy);
+            for (const auto& [fieldName, value] : RecordOf(values)) {
                 const FieldDesc* field = component->Type().FindField(fieldName);
                 if (!field)
                     return Fail(file, where, component->Type().Name() + " has no field " + Quoted(fieldName), usedBy);
@@ -509,45 +438,18 @@ private:
         return Success();
     }
 
-    Result<int> Layer(const Json& j) {
-        if (j.is_number_integer()) {
-            const int64_t n = j.get<int64_t>();
-            if (n >= 0 && n < kLayerCount) return static_cast<int>(n);
-            return Error{"expects a layer 0..31, got " + Short(j)};
+    static Result<int> Layer(const Value& j) {
+        if (j.Kind() == ValueKind::Int) {
+            const int n = *j.ToInt();
+            if (n >= 0 && n < Layers::kCount) return n;
+            return Error{"expects a layer 0..31, got " + j.Describe()};
         }
-        if (!j.is_string()) return Error{"expects a layer number 0..31 or a layer name, got " + Short(j)};
-        if (!layersRead) {
-            layersRead = true;
-            if (auto read = ReadLayers(); !read) return read.GetError();
-        }
-        auto it = layers.find(j.get<std::string>());
-        if (it == layers.end()) {
-            return Error{Quoted(j.get<std::string>()) + " is not a layer name in " + Content::Label("layers.json")};
-        }
-        return it->second;
-    }
-
-    // content/layers.json: {"layers": {"Default": 0, "Radar": 8, ...}}; without it layers are numbers.
-    Result<void> ReadLayers() {
-        if (!Content::Exists("layers.json")) return Success();
-        auto loaded = Load("layers.json");
-        if (!loaded) return loaded.GetError();
-        const FileDoc& file = *loaded.Value();
-        const Json* table = file.json.is_object() ? Member(file.json, "layers") : nullptr;
-        if (!table || !table->is_object()) return Fail(file, "", "expects {\"layers\": {\"Name\": number}}");
-        std::vector<std::string> named(kLayerCount);
-        for (const auto& [name, number] : table->items()) {
-            const std::string where = "/layers/" + PointerPart(name);
-            if (!number.is_number_integer() || number.get<int64_t>() < 0 || number.get<int64_t>() >= kLayerCount) {
-                return Fail(file, where, "expects a layer 0..31, got " + Short(number));
-            }
-            const int n = number.get<int>();
-            if (!named[n].empty())
-                return Fail(file, where, "layer " + std::to_string(n) + " is already named " + Quoted(named[n]));
-            named[n] = name;
-            layers[name] = n;
-        }
-        return Success();
+        if (!IsText(j)) return Error{"expects a layer number 0..31 or a layer name, got " + j.Describe()};
+        const int n = Layers::NameToLayer(TextOf(j));
+        if (n >= 0) return n;
+        std::string why = j.Describe() + " is not a layer name in " + Content::Label(Layers::kFile);
+        if (auto table = Layers::TableStatus(); !table) why += " (" + table.ErrorMessage() + ")";
+        return Error{std::move(why)};
     }
 
     Result<void> Finish() {
@@ -573,32 +475,33 @@ private:
 
     // ---- Field values, guided by the field's description --------------------------------
 
-    Result<Value> FieldValue(const Json& j, const FieldDesc& field, const Scope& scope, int depth) {
+    Result<Value> FieldValue(const Value& j, const FieldDesc& field, const Scope& scope, int depth) {
         if (depth > kMaxValueDepth) return Error{"nests deeper than " + std::to_string(kMaxValueDepth) + " levels"};
         if (!field.isArray) return ElementValue(j, field, scope, depth);
-        if (!j.is_array()) return Error{"expects an array, got " + Short(j)};
+        if (!IsList(j)) return Error{"expects an array, got " + j.Describe()};
         ValueList items;
-        items.reserve(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            auto v = ElementValue(j[i], field, scope, depth + 1);
+        const ValueList& list = ListOf(j);
+        items.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto v = ElementValue(list[i], field, scope, depth + 1);
             if (!v) return Error{"[" + std::to_string(i) + "]: " + v.ErrorMessage()};
             items.push_back(std::move(v.Value()));
         }
         return Value(std::move(items));
     }
 
-    Result<Value> ElementValue(const Json& j, const FieldDesc& field, const Scope& scope, int depth) {
-        if (field.isEventList) return EventListValue(j, scope, depth);
+    Result<Value> ElementValue(const Value& j, const FieldDesc& field, const Scope& scope, int depth) {
+        if (field.isEventList) return EventListValue(j, scope);
         if (field.kind == ValueKind::Ref) return ReferenceValue(j, scope);
         if (field.kind == ValueKind::Record && field.structType)
             return RecordValue(j, *field.structType(), scope, depth);
-        return PlainValue(j, depth);
+        return j;
     }
 
-    Result<Value> RecordValue(const Json& j, const TypeDesc& type, const Scope& scope, int depth) {
-        if (!j.is_object()) return Error{"expects a " + type.Name() + " record {field: value}, got " + Short(j)};
+    Result<Value> RecordValue(const Value& j, const TypeDesc& type, const Scope& scope, int depth) {
+        if (!IsRecord(j)) return Error{"expects a " + type.Name() + " record {field: value}, got " + j.Describe()};
         ValueRecord out;
-        for (const auto& [key, item] : j.items()) {
+        for (const auto& [key, item] : RecordOf(j)) {
             const FieldDesc* field = type.FindField(key);
             if (!field) return Error{"has no field " + Quoted(key) + " (" + type.Name() + ")"};
             auto v = FieldValue(item, *field, scope, depth + 1);
@@ -609,36 +512,36 @@ private:
     }
 
     // null, {"ref": ...} or {"template": ...}.
-    Result<Value> ReferenceValue(const Json& j, const Scope& scope) {
-        if (j.is_null()) return Value(ObjectId{});
-        if (j.is_object() && j.size() == 1 && j.contains("template")) {
-            const Json& path = j["template"];
-            if (!path.is_string()) return Error{"expects a template file path, got " + Short(path)};
-            auto root = LoadTemplate(path.get<std::string>());
+    Result<Value> ReferenceValue(const Value& j, const Scope& scope) {
+        if (j.IsNone()) return Value(ObjectId{});
+        if (IsRecord(j) && RecordOf(j).size() == 1 && j.Field("template")) {
+            const Value& path = *j.Field("template");
+            if (!IsText(path)) return Error{"expects a template file path, got " + path.Describe()};
+            auto root = LoadTemplate(TextOf(path));
             if (!root) return Error{"refers to a template that cannot be loaded: " + root.ErrorMessage()};
             return Value(root.Value()->Id());
         }
-        if (j.is_object() && j.contains("ref")) {
+        if (IsRecord(j) && j.Field("ref")) {
             auto target = ResolveObject(j, scope);
             if (!target) return target.GetError();
             return Value(target.Value()->Id());
         }
-        return Error{"expects a reference ({\"ref\": ...}, {\"template\": ...} or null), got " + Short(j)};
+        return Error{"expects a reference ({\"ref\": ...}, {\"template\": ...} or null), got " + j.Describe()};
     }
 
     // {"ref": "id/Child", "component": "Type"}: a scene object, or one of its components.
-    Result<Object*> ResolveObject(const Json& j, const Scope& scope) {
-        if (!j.is_object()) return Error{"expects a reference {\"ref\": ...}, got " + Short(j)};
-        for (const auto& [key, item] : j.items()) {
+    Result<Object*> ResolveObject(const Value& j, const Scope& scope) {
+        if (!IsRecord(j)) return Error{"expects a reference {\"ref\": ...}, got " + j.Describe()};
+        for (const auto& [key, item] : RecordOf(j)) {
             if (key != "ref" && key != "component") {
                 return Error{"a reference holds only \"ref\" and \"component\", not " + Quoted(key)};
             }
         }
-        const Json* ref = Member(j, "ref");
-        if (!ref || !ref->is_string() || ref->get_ref<const std::string&>().empty()) {
-            return Error{"expects a reference {\"ref\": \"id/Child\"}, got " + Short(j)};
+        const Value* ref = j.Field("ref");
+        if (!ref || !IsText(*ref) || TextOf(*ref).empty()) {
+            return Error{"expects a reference {\"ref\": \"id/Child\"}, got " + j.Describe()};
         }
-        const std::string& path = ref->get_ref<const std::string&>();
+        const std::string& path = TextOf(*ref);
         const size_t slash = path.find('/');
         const std::string head = path.substr(0, slash);
         SceneObject* base = nullptr;
@@ -663,37 +566,38 @@ private:
             if (!target)
                 return Error{"refers to " + Quoted(path) + ", but " + Quoted(head) + " has no child " + Quoted(rest)};
         }
-        const Json* component = Member(j, "component");
+        const Value* component = j.Field("component");
         if (!component) return target;
-        if (!component->is_string()) return Error{"expects a component type name, got " + Short(*component)};
-        const TypeDesc* type = Registry::Find(component->get_ref<const std::string&>());
-        if (!type) return Error{"refers to unknown component type " + Short(*component)};
+        if (!IsText(*component)) return Error{"expects a component type name, got " + component->Describe()};
+        const TypeDesc* type = Registry::Find(TextOf(*component));
+        if (!type) return Error{"refers to unknown component type " + component->Describe()};
         Component* found = target->GetByType(*type);
         if (!found) return Error{"refers to " + Quoted(path) + ", which has no " + type->Name()};
         return found;
     }
 
     // [{"target": {ref}, "component": "Type", "call": "Operation", "arg": value}, ...]
-    Result<Value> EventListValue(const Json& j, const Scope& scope, int depth) {
-        if (!j.is_array()) return Error{"expects an event list [{target, component, call, arg}], got " + Short(j)};
+    Result<Value> EventListValue(const Value& j, const Scope& scope) {
+        if (!IsList(j)) return Error{"expects an event list [{target, component, call, arg}], got " + j.Describe()};
         ValueList entries;
-        entries.reserve(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            auto entry = EventEntryValue(j[i], scope, depth + 1);
+        const ValueList& list = ListOf(j);
+        entries.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto entry = EventEntryValue(list[i], scope);
             if (!entry) return Error{"[" + std::to_string(i) + "]: " + entry.ErrorMessage()};
             entries.push_back(std::move(entry.Value()));
         }
         return Value(std::move(entries));
     }
 
-    Result<Value> EventEntryValue(const Json& j, const Scope& scope, int depth) {
-        if (!j.is_object()) return Error{"expects {target, component, call, arg}, got " + Short(j)};
-        for (const auto& [key, item] : j.items()) {
+    Result<Value> EventEntryValue(const Value& j, const Scope& scope) {
+        if (!IsRecord(j)) return Error{"expects {target, component, call, arg}, got " + j.Describe()};
+        for (const auto& [key, item] : RecordOf(j)) {
             if (key != "target" && key != "component" && key != "call" && key != "arg") {
                 return Error{Quoted(key) + " is not an event key (target, component, call, arg)"};
             }
         }
-        const Json* targetRef = Member(j, "target");
+        const Value* targetRef = j.Field("target");
         if (!targetRef) return Error{"has no \"target\""};
         auto target = ResolveObject(*targetRef, scope);
         if (!target) return Error{"\"target\" " + target.ErrorMessage()};
@@ -705,9 +609,9 @@ private:
             object = &targetComponent->Owner();
             typeName = targetComponent->Type().Name();
         }
-        if (const Json* component = Member(j, "component")) {
-            if (!component->is_string()) return Error{"\"component\" expects a type name, got " + Short(*component)};
-            typeName = component->get<std::string>();
+        if (const Value* component = j.Field("component")) {
+            if (!IsText(*component)) return Error{"\"component\" expects a type name, got " + component->Describe()};
+            typeName = TextOf(*component);
         }
         const bool onObject = typeName.empty() || typeName == TypeDescOf<SceneObject>().Name();
         const TypeDesc* type = onObject ? &TypeDescOf<SceneObject>() : Registry::Find(typeName);
@@ -716,16 +620,16 @@ private:
         if (!onObject && !targetFits && !object->GetByType(*type)) {
             return Error{"the target " + Quoted(object->Name()) + " has no " + typeName};
         }
-        const Json* call = Member(j, "call");
-        if (!call || !call->is_string()) return Error{"needs a \"call\": the name of an operation"};
-        const std::string& callName = call->get_ref<const std::string&>();
+        const Value* call = j.Field("call");
+        if (!call || !IsText(*call)) return Error{"needs a \"call\": the name of an operation"};
+        const std::string& callName = TextOf(*call);
         const MethodDesc* method = type->FindMethod(callName);
         if (!method) return Error{Quoted(callName) + " is not an operation of " + type->Name()};
 
         Value arg;
-        const Json* argJson = Member(j, "arg");
-        if (argJson && !argJson->is_null()) {
-            auto v = ArgumentValue(*argJson, scope, depth + 1);
+        const Value* argJson = j.Field("arg");
+        if (argJson && !argJson->IsNone()) {
+            auto v = ArgumentValue(*argJson, scope);
             if (!v) return Error{"\"arg\" " + v.ErrorMessage()};
             arg = std::move(v.Value());
         }
@@ -737,9 +641,9 @@ private:
                                  {"arg", std::move(entry.arg)}});
     }
 
-    Result<Value> ArgumentValue(const Json& j, const Scope& scope, int depth) {
-        if (j.is_object() && (j.contains("ref") || j.contains("template"))) return ReferenceValue(j, scope);
-        return PlainValue(j, depth);
+    Result<Value> ArgumentValue(const Value& j, const Scope& scope) {
+        if (IsRecord(j) && (j.Field("ref") || j.Field("template"))) return ReferenceValue(j, scope);
+        return j;
     }
 
     std::vector<detail::BuiltComponent>* built;
@@ -750,8 +654,6 @@ private:
     std::vector<SceneObject*> createdRoots;
     std::vector<PendingParent> parents;
     std::vector<PendingField> fields;
-    bool layersRead = false;
-    std::unordered_map<std::string, int> layers;
 };
 
 class ContentSceneSource final : public EngineAccess::SceneSource {
@@ -764,9 +666,9 @@ public:
         auto known = names.find(index);
         if (known != names.end()) return known->second;
         std::string name = Stem(paths[index]);
-        if (auto doc = ParseFile(paths[index]); doc && doc.Value()->json.is_object()) {
-            const Json* n = Member(doc.Value()->json, "name");
-            if (n && n->is_string()) name = n->get<std::string>();
+        if (auto doc = ParseFile(paths[index]); doc) {
+            const Value* n = doc.Value()->json.Field("name");
+            if (n && IsText(*n)) name = TextOf(*n);
         }
         names[index] = name;
         return name;
@@ -778,6 +680,9 @@ public:
         if (index < 0 || index >= static_cast<int>(paths.size())) {
             return Error{"build index " + std::to_string(index) + " is not in " + Content::Label("build.json") +
                          " (it lists " + std::to_string(paths.size()) + " scenes)"};
+        }
+        if (auto found = Content::FullPath(paths[index]); !found) {
+            return Error{found.ErrorMessage() + SceneFiles::ListedAt(index)};
         }
         SceneInfo info;
         Builder builder(nullptr);
@@ -850,21 +755,27 @@ Result<std::vector<std::string>> BuildList() {
     auto doc = ParseFile("build.json");
     if (!doc) return doc.GetError();
     const FileDoc& file = *doc.Value();
-    const Json* scenes = file.json.is_object() ? Member(file.json, "scenes") : nullptr;
-    if (!scenes || !scenes->is_array()) return Fail(file, "", "expects {\"scenes\": [\"scenes/start.json\", ...]}");
-    for (const auto& [key, item] : file.json.items()) {
+    const Value* scenes = file.json.Field("scenes");
+    if (!scenes || !IsList(*scenes)) return Fail(file, "", "expects {\"scenes\": [\"scenes/start.json\", ...]}");
+    const ValueList& list = ListOf(*scenes);
+    if (list.empty()) return Fail(file, "/scenes", "lists no scene: the game starts at build index 0");
+    for (const auto& [key, item] : RecordOf(file.json)) {
         if (key != "scenes") return Fail(file, "/" + PointerPart(key), "is not a build key (scenes)");
     }
     std::vector<std::string> paths;
-    for (size_t i = 0; i < scenes->size(); ++i) {
-        const Json& entry = (*scenes)[i];
-        if (!entry.is_string())
-            return Fail(file, "/scenes" + Index(i), "expects a scene file path, got " + Short(entry));
-        auto checked = Content::Check(entry.get<std::string>());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Value& entry = list[i];
+        if (!IsText(entry))
+            return Fail(file, "/scenes" + Index(i), "expects a scene file path, got " + entry.Describe());
+        auto checked = Content::Check(TextOf(entry));
         if (!checked) return Fail(file, "/scenes" + Index(i), checked.ErrorMessage());
         paths.push_back(std::move(checked.Value()));
     }
     return paths;
+}
+
+std::string ListedAt(size_t buildIndex) {
+    return " (listed in " + Content::Label("build.json") + ": /scenes/" + std::to_string(buildIndex) + ")";
 }
 
 Value RenderSettingsOf(int buildIndex) {

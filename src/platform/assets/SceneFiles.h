@@ -59,6 +59,8 @@ Result<SceneObject*> LoadTemplate(std::string_view contentPath);
 namespace SceneFiles {
 // The scene files of content/build.json, by build index.
 Result<std::vector<std::string>> BuildList();
+// Who refers to the scene of `buildIndex`, for messages: " (listed in content/build.json: /scenes/4)".
+std::string ListedAt(size_t buildIndex);
 // The "render" record of the scene last built for `buildIndex` by the content scene
 // source of the running engine (ambient, fog, ...); none when it had none.
 Value RenderSettingsOf(int buildIndex);

@@ -1,11 +1,12 @@
 #pragma once
 // Result<T>: the outcome of an operation that may fail for expected reasons
 // (a missing asset, a damaged store, bad data). It holds a value or an Error.
-#include <cassert>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+
+#include "platform/core/Assert.h"
 
 namespace hg {
 
@@ -22,11 +23,11 @@ public:
     bool Ok() const { return state.index() == 0; }
     explicit operator bool() const { return Ok(); }
 
-    T& Value() & { assert(Ok()); return std::get<0>(state); }
-    const T& Value() const& { assert(Ok()); return std::get<0>(state); }
-    T&& Value() && { assert(Ok()); return std::get<0>(std::move(state)); }
-    const std::string& ErrorMessage() const { assert(!Ok()); return std::get<1>(state).message; }
-    const Error& GetError() const { assert(!Ok()); return std::get<1>(state); }
+    T& Value() & { HG_ASSERT(Ok()); return std::get<0>(state); }
+    const T& Value() const& { HG_ASSERT(Ok()); return std::get<0>(state); }
+    T&& Value() && { HG_ASSERT(Ok()); return std::get<0>(std::move(state)); }
+    const std::string& ErrorMessage() const { HG_ASSERT(!Ok()); return std::get<1>(state).message; }
+    const Error& GetError() const { HG_ASSERT(!Ok()); return std::get<1>(state); }
 
     T* operator->() { return &Value(); }
     const T* operator->() const { return &Value(); }
@@ -45,8 +46,8 @@ public:
 
     bool Ok() const { return !error.has_value(); }
     explicit operator bool() const { return Ok(); }
-    const std::string& ErrorMessage() const { assert(!Ok()); return error->message; }
-    const Error& GetError() const { assert(!Ok()); return *error; }
+    const std::string& ErrorMessage() const { HG_ASSERT(!Ok()); return error->message; }
+    const Error& GetError() const { HG_ASSERT(!Ok()); return *error; }
 
 private:
     std::optional<Error> error;

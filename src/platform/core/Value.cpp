@@ -132,13 +132,88 @@ std::string Number(float f) {
 }
 }  // namespace
 
+namespace {
+constexpr size_t kDescribedLongest = 64;  // characters; longer descriptions end in "..."
+
+// Content text in a description: control characters escaped, so a value can never
+// start a log line of its own.
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        if (out.size() > kDescribedLongest) return;
+        const unsigned char u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (u < 0x20 || u == 0x7f) {
+                    constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += kHex[u >> 4];
+                    out += kHex[u & 15];
+                } else {
+                    out += c;
+                }
+        }
+    }
+}
+
+// Stops adding once the text is long enough: a huge or deep value costs no more
+// than a short one.
+void DescribeInto(const Value& v, std::string& out) {
+    if (out.size() > kDescribedLongest) return;
+    switch (v.Kind()) {
+        case ValueKind::String:
+            out += '"';
+            AppendEscaped(out, *v.ToString());
+            out += '"';
+            return;
+        case ValueKind::List: {
+            out += '[';
+            const ValueList& items = **v.ToList();
+            for (size_t i = 0; i < items.size() && out.size() <= kDescribedLongest; ++i) {
+                if (i) out += ", ";
+                DescribeInto(items[i], out);
+            }
+            out += ']';
+            return;
+        }
+        case ValueKind::Record: {
+            out += '{';
+            const ValueRecord& fields = **v.ToRecord();
+            for (size_t i = 0; i < fields.size() && out.size() <= kDescribedLongest; ++i) {
+                if (i) out += ", ";
+                AppendEscaped(out, fields[i].first);
+                out += ": ";
+                DescribeInto(fields[i].second, out);
+            }
+            out += '}';
+            return;
+        }
+        default: out += v.Describe();
+    }
+}
+}  // namespace
+
 std::string Value::Describe() const {
     switch (Kind()) {
+        case ValueKind::String:
+        case ValueKind::List:
+        case ValueKind::Record: {
+            std::string out;
+            DescribeInto(*this, out);
+            if (out.size() > kDescribedLongest) {
+                out.resize(kDescribedLongest);
+                out += "...";
+            }
+            return out;
+        }
         case ValueKind::None: return "none";
         case ValueKind::Bool: return std::get<bool>(data) ? "true" : "false";
         case ValueKind::Int: return std::to_string(std::get<int>(data));
         case ValueKind::Float: return Number(std::get<float>(data));
-        case ValueKind::String: return "\"" + std::get<std::string>(data) + "\"";
         case ValueKind::Vec2: {
             auto v = std::get<Vec2>(data);
             return "(" + Number(v.x) + ", " + Number(v.y) + ")";
@@ -160,24 +235,6 @@ std::string Value::Describe() const {
             if (id.Empty()) return "none";
             Object* o = FindObject(id);
             return o ? "ref " + o->Name() : "a destroyed object";
-        }
-        case ValueKind::List: {
-            std::string s = "[";
-            const auto& items = *std::get<std::shared_ptr<ValueList>>(data);
-            for (size_t i = 0; i < items.size(); ++i) {
-                if (i) s += ", ";
-                s += items[i].Describe();
-            }
-            return s + "]";
-        }
-        case ValueKind::Record: {
-            std::string s = "{";
-            const auto& fields = *std::get<std::shared_ptr<ValueRecord>>(data);
-            for (size_t i = 0; i < fields.size(); ++i) {
-                if (i) s += ", ";
-                s += fields[i].first + ": " + fields[i].second.Describe();
-            }
-            return s + "}";
         }
     }
     return "?";

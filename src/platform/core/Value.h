@@ -59,6 +59,7 @@ public:
     const Value* Field(std::string_view name) const;
 
     // A short, stable text for messages and scenario output: 500, 2.5, "x", none, [1, 2].
+    // At most 64 characters and "...", control characters in strings escaped.
     std::string Describe() const;
 
     friend bool operator==(const Value& a, const Value& b);

@@ -13,7 +13,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Layers.h"
+#include "platform/assets/Layers.h"
 
 namespace hg {
 

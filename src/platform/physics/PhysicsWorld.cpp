@@ -29,9 +29,7 @@ PhysicsWorld::Impl::~Impl() {
     }
 }
 
-PhysicsWorld::PhysicsWorld(Engine&) : impl(std::make_unique<Impl>()) {
-    Layers::LoadFromContent();
-}
+PhysicsWorld::PhysicsWorld(Engine&) : impl(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& e : impl->colliders) {

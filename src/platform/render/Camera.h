@@ -13,7 +13,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Layers.h"
+#include "platform/assets/Layers.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/ui/UIRect.h"
 

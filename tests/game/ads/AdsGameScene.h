@@ -10,7 +10,6 @@
 #include "../../platform/ads/AdsTestSupport.h"
 #include "SceneTestContext.h"
 #include "platform/ads/TestAdNetworks.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/prefs/Prefs.h"
 
@@ -25,7 +24,7 @@ struct AdsGameScene {
     ~AdsGameScene() { Prefs::Close(); }
 
     AdsContent content;
-    SceneTestContext s;
+    SceneTestContext s{content.Options()};
 };
 
 }  // namespace hg::test

@@ -74,13 +74,13 @@ TEST(CpBannerManager, MissingPicturesOrLinksSkipTheirStepAndOpenNothing) {
 
 TEST(CpBannerManager, TheValidatorReportsPicturesWithoutLinks) {
     AdsContent content(kAdsConfig, "Available", true);
-    std::filesystem::create_directories(content.Folder() + "/scenes");
-    std::ofstream(content.Folder() + "/build.json") << R"({ "scenes": ["scenes/promo.json"] })";
-    std::ofstream(content.Folder() + "/scenes/promo.json") << R"({ "name": "Promo", "objects": [
+    std::filesystem::create_directories(content.root + "/scenes");
+    std::ofstream(content.root + "/build.json") << R"({ "scenes": ["scenes/promo.json"] })";
+    std::ofstream(content.root + "/scenes/promo.json") << R"({ "name": "Promo", "objects": [
         { "id": "a", "name": "Short", "components": [ { "type": "CpBannerManager",
             "banners": ["textures/a.png", "textures/b.png"], "links": ["market://details?id=a.game"] } ] },
         { "id": "b", "name": "Empty", "components": [ { "type": "CpBannerManager" } ] } ] })";
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     std::vector<std::string> problems;
     EXPECT_FALSE(ValidateContent(problems).Ok());
     std::string all;

@@ -11,7 +11,6 @@
 #include "level/GameManager.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,7 +22,6 @@
 namespace hg::level_test {
 
 class LevelScene {
-    const std::string previousContent;  // before the engine, so it is restored after it goes
 
 public:
     struct Options {
@@ -33,8 +31,7 @@ public:
     };
 
     LevelScene() : LevelScene(Options{}) {}
-    explicit LevelScene(Options options) : previousContent(Content::Root()) {
-        Content::SetRoot(HG_CONTENT_DIR);
+    explicit LevelScene(Options options) {
         EXPECT_TRUE(Prefs::Open(s.DataDir(), true).Ok());
         SceneObject& floor = s.Object("Floor");
         floor.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
@@ -64,10 +61,7 @@ public:
         }
         if (options.manager) AddManager();
     }
-    ~LevelScene() {
-        Prefs::Close();
-        Content::SetRoot(previousContent);
-    }
+    ~LevelScene() { Prefs::Close(); }
 
     // The level manager, its fields set before it is created, as a scene load does.
     GameManager& AddManager() {
@@ -99,7 +93,7 @@ public:
     }
     bool Frozen() const { return Time::TimeScale() == 0; }
 
-    SceneTestContext s;
+    SceneTestContext s{ShippedContentOptions()};
     SceneObject* player = nullptr;
     Animator* animator = nullptr;
     PlayerController* controller = nullptr;

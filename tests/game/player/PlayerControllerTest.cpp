@@ -8,7 +8,7 @@
 
 #include "../level/LevelTestScene.h"
 #include "SceneTestContext.h"
-#include "platform/assets/Content.h"
+#include "TempContent.h"
 #include "platform/character/CharacterHUD.h"
 #include "player/PlayerController.h"
 
@@ -44,10 +44,7 @@ const std::vector<std::string> kBaseStates = {"Free Movement", "Free Crouch",   
 // The player on a floor, its animator held in whatever states a test plays.
 class Poses : public ::testing::Test {
 protected:
-    Poses() : previousContent(Content::Root()), root(MakeTempDir("hg-poses")) {
-        std::filesystem::create_directories(root + "/animators");
-        std::ofstream(root + "/animators/poses.json") << kPoseStates;
-        Content::SetRoot(root);
+    Poses() {
         SceneObject& floor = s.Object("Floor");
         floor.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
         floor.Add<BoxCollider>().size = Vec3(20, 1, 20);
@@ -58,7 +55,6 @@ protected:
         animator->SetController("animators/poses.json");
         controller = &player.Add<PlayerController>();
     }
-    ~Poses() override { Content::SetRoot(previousContent); }
 
     // Puts the layers in these states and lets the controller sample them.
     void InState(const std::string& base, const std::string& fullBody = "Null") {
@@ -81,9 +77,11 @@ protected:
         EXPECT_EQ(animator->GetBool(parameter), raised);
     }
 
-    const std::string previousContent;
-    const std::string root;
-    SceneTestContext s;
+    // The pose controller, written before the engine that reads it starts.
+    struct PoseFile : TempContent {
+        PoseFile() : TempContent("hg-poses") { Write("animators/poses.json", kPoseStates); }
+    } content;
+    SceneTestContext s{content.Options()};
     Animator* animator = nullptr;
     PlayerController* controller = nullptr;
 };

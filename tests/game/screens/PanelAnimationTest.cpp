@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "ScreensTestSupport.h"
+#include "TempContent.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/UILabel.h"
@@ -125,30 +125,28 @@ TEST_F(PanelAnimation, DisableMeActsTheFrameAfterItIsEnabledAndCountsAgainWhenRe
 }
 
 // Six layers, each with the states "Pose" and "Null", and a bool "Sit".
-class PoseContent {
+class PoseContent : public TempContent {
 public:
-    PoseContent() : previous(Content::Root()), root(MakeTempDir("hg-poses")) {
-        Content::SetRoot(root);
+    PoseContent() : TempContent("hg-poses") {
         std::string layers;
         for (int i = 0; i < 6; ++i) {
             layers += std::string(i ? "," : "") + R"({ "name": "L)" + std::to_string(i) +
                       R"(", "defaultState": "Idle", "states": [ { "name": "Idle" }, { "name": "Pose" }, { "name": "Null" } ] })";
         }
-        std::filesystem::create_directories(std::filesystem::path(root) / "animators");
-        std::ofstream(std::filesystem::path(root) / "animators/pose.json")
-            << R"({ "parameters": [ { "name": "Sit", "type": "bool" } ], "layers": [)" << layers << "] }";
+        Write("animators/pose.json", R"({ "parameters": [ { "name": "Sit", "type": "bool" } ], "layers": [)" + layers + "] }");
     }
-    ~PoseContent() { Content::SetRoot(previous); }
+};
 
-private:
-    const std::string previous;
-    const std::string root;
+// A scene whose engine reads the pose controller.
+class PoseAnimation : public ::testing::Test {
+protected:
+    PoseContent content;
+    SceneTestContext s{content.Options()};
 };
 
 std::string StateOn(const Animator& a, int layer) { return std::string(a.GetCurrentStateInfo(layer).name); }
 
-TEST_F(PanelAnimation, PosePlaysNullForAnEmptyLayerAndAgainOnEveryEnable) {
-    PoseContent content;
+TEST_F(PoseAnimation, PosePlaysNullForAnEmptyLayerAndAgainOnEveryEnable) {
     SceneObject& npc = s.Object("Npc");
     npc.SetActive(false);
     auto& animator = npc.Add<Animator>();

@@ -83,7 +83,7 @@ protected:
     static size_t AdRequests(const std::string& request);
 
     std::map<int, SceneRecipe> scenes;  // declared before the engine, which reads it
-    SceneTestContext s;
+    SceneTestContext s{ShippedContentOptions()};
 };
 
 }  // namespace hg::screens_test

@@ -40,7 +40,7 @@ TEST(AdsCommand, SetsWhatEachNetworkServesStartingFromNothing) {
     EXPECT_FALSE(TestAdNetworks::Fill(AdNetwork::Second, AdKind::Rewarded));
     EXPECT_FLOAT_EQ(TestAdNetworks::CloseSeconds(), 2.5f);
 
-    SceneTestContext s;  // what was set before the launch holds in it
+    SceneTestContext s(content.Options());  // what was set before the launch holds in it
     FirstAdNetwork::Shared().Initialize(true, nullptr);
     s.Simulate(1.1);
     EXPECT_TRUE(FirstAdNetwork::Shared().IsInterstitialAvailable());
@@ -73,12 +73,15 @@ TEST(AdsCommand, RefusesLinesItCannotRead) {
 
 TEST(AdsConfig, ProblemsNameTheFileAndThePlace) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* mentions;
     };
     const Case cases[] = {
-        {"{ not json", "content/config/ads.json: /: is not valid JSON"},
-        {R"({ "closeSeconds": 0, "first": {}, "second": {} })", "content/config/ads.json: /closeSeconds: expects seconds above 0"},
+        {"{ not json", "config/ads.json: line 1, column 4: syntax error while parsing object key - invalid literal; last read: \"{ no\"; expected string literal"},
+        {R"({ "closeSeconds": 1e999 })", "config/ads.json: line 1, column"},
+        {R"({ "first": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "config/ads.json: line 1, column 1011: nests deeper than 1000"},
+        {R"({ "closeSeconds": 0, "first": {}, "second": {} })", "config/ads.json: /closeSeconds: expects seconds above 0"},
         {R"({ "closeSeconds": 2, "first": { "appId": 7 }, "second": {} })", "/first/appId: expects a non-empty string, got 7"},
         {R"({ "closeSeconds": 2, "first": {}, "second": { "placements": { "P": "video" } } })",
          "/second/placements/P: expects \"interstitial\" or \"rewarded\""},
@@ -87,9 +90,9 @@ TEST(AdsConfig, ProblemsNameTheFileAndThePlace) {
         {R"({ "closeSecs": 2, "first": {}, "second": {} })", "/closeSecs: is not a setting"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
+        SCOPED_TRACE(c.mentions);
         AdsContent content(c.json);
-        SceneTestContext s;
+        SceneTestContext s(content.Options());
         std::vector<std::string> problems;
         EXPECT_FALSE(ValidateContent(problems).Ok());
         std::string all;
@@ -100,7 +103,7 @@ TEST(AdsConfig, ProblemsNameTheFileAndThePlace) {
 
 TEST(AdsConfig, ABrokenFileLeavesTheNetworksWorkingWithNothingToServe) {
     AdsContent content("[]");
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     FirstAdNetwork::Shared().Initialize(true, nullptr);
     SecondAdNetwork::Shared().Initialize("", true, true);
     s.Simulate(3);
@@ -110,13 +113,10 @@ TEST(AdsConfig, ABrokenFileLeavesTheNetworksWorkingWithNothingToServe) {
 }
 
 TEST(AdsConfig, TheShippedConfigurationIsValid) {
-    const std::string previous = Content::Root();
-    Content::SetRoot(HG_CONTENT_DIR);
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     std::vector<std::string> problems;
     (void)ValidateContent(problems);
     for (const std::string& p : problems) EXPECT_EQ(p.find("config/ads.json"), std::string::npos) << p;
-    Content::SetRoot(previous);
 }
 
 }  // namespace

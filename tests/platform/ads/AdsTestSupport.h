@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "SceneTestContext.h"
+#include "TempContent.h"
 #include "platform/ads/SecondAdNetwork.h"
 #include "platform/ads/TestAdNetworks.h"
-#include "platform/assets/Content.h"
 
 namespace hg::test {
 
@@ -31,31 +31,19 @@ inline const char* const kAdsConfig = R"({
   }
 })";
 
-// Makes a fresh content folder the content root for its lifetime, with
-// config/ads.json holding `adsJson` and the analytics check answering
-// `analyticsStatus`; the test networks serve what it says (in scenario mode: nothing
-// until told).
-class AdsContent {
+// A fresh content folder with config/ads.json holding `adsJson` and the analytics
+// check answering `analyticsStatus`, for an engine made with Options(); the test
+// networks serve what it says (in scenario mode: nothing until told).
+class AdsContent : public TempContent {
 public:
     explicit AdsContent(const std::string& adsJson = kAdsConfig, const std::string& analyticsStatus = "Available",
                         bool scenarioMode = false)
-        : previous(Content::Root()) {
-        folder = MakeTempDir("hg-ads-content");
-        std::filesystem::create_directories(folder + "/config");
-        std::ofstream(folder + "/config/ads.json") << adsJson;
-        std::ofstream(folder + "/config/analytics.json") << R"({ "dependencyStatus": ")" + analyticsStatus + "\" }";
-        Content::SetRoot(folder);
+        : TempContent("hg-ads-content") {
+        Write("config/ads.json", adsJson);
+        Write("config/analytics.json", R"({ "dependencyStatus": ")" + analyticsStatus + "\" }");
         TestAdNetworks::SetScenarioMode(scenarioMode);
     }
-    ~AdsContent() {
-        TestAdNetworks::SetScenarioMode(false);
-        Content::SetRoot(previous);
-    }
-    const std::string& Folder() const { return folder; }
-
-private:
-    std::string previous;
-    std::string folder;
+    ~AdsContent() { TestAdNetworks::SetScenarioMode(false); }
 };
 
 // Writes down every call of the second network, as "loaded Interstitial_Android",

@@ -9,7 +9,7 @@ namespace {
 
 struct FirstNetwork {
     AdsContent content;
-    SceneTestContext s;
+    SceneTestContext s{content.Options()};
     FirstAdNetwork& network = FirstAdNetwork::Shared();
 
     void Initialize(bool consent = true) {

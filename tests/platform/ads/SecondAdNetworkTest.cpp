@@ -14,7 +14,7 @@ using Heard = std::vector<std::string>;
 
 struct SecondNetwork {
     AdsContent content;
-    SceneTestContext s;
+    SceneTestContext s{content.Options()};
     SecondAdNetwork& network = SecondAdNetwork::Shared();
     AdListener& listener = s.Add<AdListener>();
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "SceneTestContext.h"
+#include "TempContent.h"
 #include "platform/analytics/AnalyticsService.h"
-#include "platform/assets/Content.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/core/Core.h"
 #include "platform/core/ScenarioCommands.h"
@@ -15,20 +15,13 @@
 namespace hg {
 namespace {
 
-// A content folder holding only config/analytics.json with `json`, as the content root.
-class AnalyticsContent {
+// A content folder holding only config/analytics.json with `json`.
+class AnalyticsContent : public TempContent {
 public:
     explicit AnalyticsContent(const std::string& json = R"({ "dependencyStatus": "Available" })")
-        : previous(Content::Root()) {
-        const std::string folder = MakeTempDir("hg-analytics-content");
-        std::filesystem::create_directories(folder + "/config");
-        std::ofstream(folder + "/config/analytics.json") << json;
-        Content::SetRoot(folder);
+        : TempContent("hg-analytics-content") {
+        Write("config/analytics.json", json);
     }
-    ~AnalyticsContent() { Content::SetRoot(previous); }
-
-private:
-    std::string previous;
 };
 
 class NoRunner final : public ScenarioContext {
@@ -58,7 +51,7 @@ TEST(AnalyticsService, TheDependencyCheckAnswersOnALaterFrameWithTheConfiguredSt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         AnalyticsContent content(c.json);
-        SceneTestContext s;
+        SceneTestContext s(content.Options());
         std::optional<DependencyStatus> answer;
         std::optional<uint64_t> answeredInFrame;
         s.Frames(1);
@@ -77,7 +70,7 @@ TEST(AnalyticsService, TheDependencyCheckAnswersOnALaterFrameWithTheConfiguredSt
 
 TEST(AnalyticsService, ACheckAskedDuringAFrameAnswersInTheNextOne) {
     AnalyticsContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     struct Asker final : Behaviour {
         bool answered = false;
         uint64_t askedIn = 0, answeredIn = 0;
@@ -99,7 +92,7 @@ TEST(AnalyticsService, ACheckAskedDuringAFrameAnswersInTheNextOne) {
 
 TEST(AnalyticsService, EventsGoToTheDataFolderOneJsonObjectALine) {
     AnalyticsContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     AnalyticsService::LogEvent("LevelProgression", "Pause", "Level7");
     AnalyticsService::LogEvent("Quit \"now\"");
     std::ifstream file(s.DataDir() + "/analytics.jsonl");
@@ -116,7 +109,7 @@ TEST(AnalyticsService, EventsGoToTheDataFolderOneJsonObjectALine) {
 TEST(AnalyticsService, EachLaunchStartsWithNoEventsSent) {
     AnalyticsContent content;
     {
-        SceneTestContext s;
+        SceneTestContext s(content.Options());
         AnalyticsService::LogEvent("LevelProgression", "Started", "Level1");
         EXPECT_EQ(AnalyticsService::SentEvents(),
                   (std::vector<AnalyticsEvent>{{"LevelProgression", "Started", "Level1"}}));
@@ -127,7 +120,7 @@ TEST(AnalyticsService, EachLaunchStartsWithNoEventsSent) {
 
 TEST(AnalyticsScenario, ExpectEventFindsAnEventByNameParameterAndValue) {
     AnalyticsContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     AnalyticsService::LogEvent("LevelProgression", "Pause", "Level1");
     AnalyticsService::LogEvent("LevelProgression", "Complete", "Level1");
     AnalyticsService::LogEvent("LevelProgression", "Complete", "Level1");
@@ -152,7 +145,7 @@ TEST(AnalyticsScenario, ExpectEventFindsAnEventByNameParameterAndValue) {
 
 TEST(AnalyticsScenario, ExpectEventCountComparesHowManyWereSent) {
     AnalyticsContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     AnalyticsService::LogEvent("LevelProgression", "Complete", "Level1");
     AnalyticsService::LogEvent("LevelProgression", "Complete", "Level1");
     AnalyticsService::LogEvent("LevelProgression", "Complete", "Level2");
@@ -174,7 +167,7 @@ TEST(AnalyticsScenario, ExpectEventCountComparesHowManyWereSent) {
 
 TEST(AnalyticsScenario, RefusesFormsItCannotRead) {
     AnalyticsContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     for (auto [form, rest] : {std::pair{"event", "LevelProgression Pause"},
                               std::pair{"event", "LevelProgression Pause Level1 extra"},
                               std::pair{"eventcount", "LevelProgression Pause Level1"},
@@ -188,17 +181,21 @@ TEST(AnalyticsScenario, RefusesFormsItCannotRead) {
 
 TEST(AnalyticsConfig, ProblemsNameTheFileAndThePlace) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* mentions;
     };
     const Case cases[] = {
-        {"nope", "content/config/analytics.json: /: expects a JSON object"},
-        {R"({ "dependencyStatus": 3 })", "content/config/analytics.json: /dependencyStatus: expects a status name"},
+        {"nope", "config/analytics.json: line 1, column 2: syntax error"},
+        {"[1]", "config/analytics.json: /: expects a JSON object, got [1]"},
+        {R"({ "dependencyStatus": -1e309 })", "config/analytics.json: line 1, column"},
+        {std::string(100000, '{') , "config/analytics.json: line 1, column 2: syntax error"},
+        {std::string(100000, '[') + std::string(100000, ']'), "config/analytics.json: line 1, column 1001: nests deeper"},
+        {R"({ "dependencyStatus": 3 })", "config/analytics.json: /dependencyStatus: expects a status name"},
         {R"({})", "\"dependencyStatus\" is missing"},
     };
     for (const Case& c : cases) {
         AnalyticsContent content(c.json);
-        SceneTestContext s;
+        SceneTestContext s(content.Options());
         std::vector<std::string> problems;
         (void)ValidateContent(problems);
         std::string all;

@@ -9,7 +9,6 @@
 #include "SceneTestContext.h"
 #include "TempContent.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 
 namespace hg::animation_test {
 
@@ -21,16 +20,6 @@ public:
     std::string Controller(const std::string& name, const std::string& json) const {
         return Write("animators/" + name + ".json", json);
     }
-};
-
-// Points the content folder at the game's own content for the test's lifetime.
-class ShippedContent {
-public:
-    ShippedContent() : previous(Content::Root()) { Content::SetRoot(HG_CONTENT_DIR); }
-    ~ShippedContent() { Content::SetRoot(previous); }
-
-private:
-    const std::string previous;
 };
 
 inline std::string StateOf(const Animator& a, int layer = 0) {

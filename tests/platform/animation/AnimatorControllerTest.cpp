@@ -5,6 +5,7 @@
 #include "AnimationTestSupport.h"
 #include "SceneTestContext.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/assets/Content.h"
 
 namespace hg::animation_test {
 namespace {
@@ -60,22 +61,60 @@ TEST(AnimatorControllerValidation, ReportsWhatIsWrongAndWhere) {
          R"(/layers/0/states/0/speedParameter: "Flag" is not a float parameter)"},
         {"two states of one name", Controller(R"(}, { "name": "B")", ""),
          R"(a second state named "B")"},
-        {"broken JSON", R"({ "layers": [ )", "not valid JSON"},
+        {"broken JSON", R"({ "layers": [ )", "line 1, column 15: syntax error"},
+        {"number overflow", Controller(R"(, "length": 1e999)", ""), "line 3, column 56: a number beyond a float's range"},
+        {"nested without end", std::string(100000, '[') + std::string(100000, ']'),
+         "line 1, column 1001: nests deeper than 1000 arrays and objects"},
     };
     TempContent content;
+    SceneTestContext s(content.Options());
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = content.Controller("case" + std::to_string(n++), c.json);
         ControllerReport report = ValidateController(path);
         ASSERT_EQ(report.errors.size(), 1u) << (report.errors.empty() ? "" : report.errors[0]);
-        EXPECT_NE(report.errors[0].find("content/" + path + ": "), std::string::npos) << report.errors[0];
+        EXPECT_NE(report.errors[0].find(Content::Label(path) + ": "), std::string::npos) << report.errors[0];
         EXPECT_NE(report.errors[0].find(c.expected), std::string::npos) << report.errors[0];
+    }
+}
+
+// `count` layers all named "Base", each with one state.
+std::string EqualLayers(int count) {
+    std::string layers;
+    for (int i = 0; i < count; ++i) {
+        layers += std::string(i ? ", " : "") + R"({ "name": "Base", "states": [ { "name": "A" } ] })";
+    }
+    return R"({ "layers": [ )" + layers + " ] }";
+}
+
+TEST(AnimatorControllerValidation, EachRepeatedLayerIsReportedOnceAndAFileReportsAtMostAHundred) {
+    struct Case {
+        int layers;
+        size_t errors;           // lines reported
+        const char* lastLine;    // a part of the last one
+    };
+    const Case cases[] = {
+        {2, 1, "/layers/1/name: a second layer named \"Base\""},
+        {4, 3, "/layers/3/name: a second layer named \"Base\""},
+        {101, 100, "/layers/100/name: a second layer named \"Base\""},
+        {4000, 101, "3899 more problems not shown"},
+    };
+    TempContent content;
+    SceneTestContext s(content.Options());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layers);
+        const std::string path = content.Controller("equal" + std::to_string(c.layers), EqualLayers(c.layers));
+        ControllerReport report = ValidateController(path);
+        ASSERT_EQ(report.errors.size(), c.errors);
+        EXPECT_NE(report.errors.back().find(c.lastLine), std::string::npos) << report.errors.back();
+        EXPECT_NE(report.errors.back().find(Content::Label(path) + ": "), std::string::npos) << report.errors.back();
     }
 }
 
 TEST(AnimatorControllerValidation, WarnsOfEventsNothingAnswers) {
     TempContent content;
+    SceneTestContext s(content.Options());
     const std::string path = content.Controller(
         "calls", Controller(R"(, "events": [ { "time": 0.5, "call": "Ding", "arg": 1 },
                                               { "time": 0.6, "call": "NobodyAnswersThis" } ])",
@@ -88,7 +127,7 @@ TEST(AnimatorControllerValidation, WarnsOfEventsNothingAnswers) {
 }
 
 TEST(AnimatorControllerValidation, TheShippedControllersAreSound) {
-    ShippedContent content;
+    SceneTestContext s(ShippedContentOptions());
     for (const std::string& path : Content::List("animators", ".json")) {
         SCOPED_TRACE(path);
         ControllerReport report = ValidateController(path);
@@ -98,7 +137,7 @@ TEST(AnimatorControllerValidation, TheShippedControllersAreSound) {
 
 TEST(AnimatorControllerValidation, AnAnimatorWithABrokenControllerDoesNothing) {
     TempContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     auto& a = s.Add<Animator>();
     ::testing::internal::CaptureStderr();
     a.SetController(content.Controller("broken", Controller("", R"({ "from": "A", "to": "Nowhere", "exitTime": 1 })")));

@@ -68,8 +68,7 @@ protected:
         Record().clear();
         door.SetController("animators/test_door.json");
     }
-    ShippedContent content;
-    SceneTestContext s;
+    SceneTestContext s{ShippedContentOptions()};
     Animator& door = s.Add<Animator>("Door");
 };
 
@@ -234,7 +233,7 @@ TEST(AnimatorExitTime, TransitionsWaitForTheirNormalizedTime) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "loop " << c.loop << ", exit time " << c.exitTime << ", go at " << c.goAt);
-        SceneTestContext s;
+        SceneTestContext s(content.Options());
         auto& a = s.Add<Animator>();
         a.SetController(content.Controller("exit" + std::to_string(n++), ExitTimeController(c.loop, c.exitTime)));
         s.Simulate(c.goAt);
@@ -252,7 +251,7 @@ constexpr const char* kEventsController = R"({
 
 TEST(AnimatorEvents, FireOncePerPassAtTheirTime) {
     TempContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     auto& a = s.Add<Animator>();
     a.Owner().Add<EventProbe>();
     a.SetController(content.Controller("events", kEventsController));
@@ -294,7 +293,7 @@ constexpr const char* kAttackController = R"({
 
 TEST(AnimatorStateBehaviours, HearEnterRisingUpdatesAndExit) {
     TempContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     auto& a = s.Add<Animator>();
     a.SetController(content.Controller("attack", kAttackController));
     Record().clear();
@@ -328,7 +327,7 @@ TEST(AnimatorStateBehaviours, HearEnterRisingUpdatesAndExit) {
 
 TEST(AnimatorStateBehaviours, EachAnimatorHasItsOwn) {
     TempContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     const std::string path = content.Controller("attack", kAttackController);
     auto& first = s.Add<Animator>("First");
     auto& second = s.Add<Animator>("Second");

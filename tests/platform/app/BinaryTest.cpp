@@ -271,3 +271,73 @@ TEST(Binary, WithoutAWindowBackendPlayIsHeadlessUntilInterrupted) {
 
 }  // namespace
 }  // namespace hg
+
+namespace hg {
+namespace {
+
+// Each JSON reader meets the same hostile files: it refuses them with the file as
+// given by --content and the line and column, and nothing crashes.
+TEST(Binary, EveryContentReaderRefusesHostileJsonNamingFileLineAndColumn) {
+    const std::string root = MakeTempDir("hg-hostile");
+    std::filesystem::copy(HG_CONTENT_DIR, root, std::filesystem::copy_options::recursive);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Kind {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Kind kinds[] = {
+        {"nested without end", deep, ": line 1, column 1001: nests deeper than 1000 arrays and objects"},
+        {"number overflow", R"({"a": [-1e309]})", ": line 1, column 8: a number beyond a float's range"},
+        {"raw newline in a string", "{\"a\": \"x\ny\"}", ": line 1, column 9: syntax error"},
+    };
+    for (const char* file : {"build.json", "scenes/level01.json", "templates/player.json", "ui/button.json",
+                             "animators/player.json", "config/ads.json", "config/analytics.json", "layers.json",
+                             "config/links.json"}) {
+        const std::string path = root + "/" + file;
+        const std::string shipped = ReadFile(path);
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(file) + ": " + kind.what);
+            std::ofstream(path, std::ios::trunc) << kind.text;
+            auto run = RunBinary({"--validate", "--content", root});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_THAT(run.out, HasSubstr(path + kind.message));
+            EXPECT_LT(run.out.size() + run.err.size(), 100000u) << "no file is echoed whole";
+        }
+        std::ofstream(path, std::ios::trunc) << shipped;
+    }
+    EXPECT_EQ(RunBinary({"--validate", "--content", root}).exitCode, 0);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace hg
+
+namespace hg {
+namespace {
+
+TEST(Binary, ABrokenBuildListIsTheReasonALaunchGives) {
+    struct Case {
+        const char* what;
+        const char* buildJson;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "/build.json: line 1, column 1: syntax error"},
+        {"no scenes", R"({"scenes": []})", "/build.json: /scenes: lists no scene"},
+        {"a number overflow", R"({"scenes": [1e999]})", "/build.json: line 1, column 13: a number beyond a float's range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string root = MakeTempDir("hg-content");
+        WriteFile(root, "build.json", c.buildJson);
+        const std::string dir = MakeTempDir("hg-binary");
+        auto run = RunBinary({"--headless", "--run", WriteFile(dir, "test.scn", "start\n"), "--content", root,
+                              "--data-dir", dir + "/data"});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_THAT(run.out + run.err, HasSubstr("cannot start: " + root + c.reason));
+    }
+}
+
+}  // namespace
+}  // namespace hg

@@ -21,7 +21,7 @@ const ContentTypeCheckRegistrar kPatrolCheck("Guard", [](const Component& c, std
 });
 
 const ContentCheckRegistrar kNotesCheck("notes", [](std::vector<std::string>& problems) {
-    if (Content::Exists("notes/flagged.json")) problems.push_back("content/notes/flagged.json: flagged");
+    if (Content::Exists("notes/flagged.json")) problems.push_back(Content::Label("notes/flagged.json") + ": flagged");
 });
 
 TEST(ContentValidator, ReportsEveryBrokenFileAndWhatTheChecksFind) {
@@ -42,16 +42,17 @@ TEST(ContentValidator, ReportsEveryBrokenFileAndWhatTheChecksFind) {
     auto result = ValidateContent(problems);
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(result.ErrorMessage(), "7 problems in the content");
+    const std::string at = content.root + "/";
     EXPECT_THAT(
         problems,
-        ElementsAre("content/scenes/good.json: /objects/0/components/0: Guard: \"patrol\" has 0 points, needs 2",
-                    "content/templates/patroller.json: /components/0: Guard: \"patrol\" has 1 points, needs 2 "
-                    "(in the instance at content/scenes/good.json: /objects/1)",
-                    HasSubstr("content/scenes/bad.json: /objects/0/components/0: unknown component type"),
-                    "content/scenes/missing.json: not found",
-                    HasSubstr("content/templates/broken.json: /components/0: \"on\" expects an int, got true"),
-                    "content/templates/patroller.json: /components/0: Guard: \"patrol\" has 1 points, needs 2",
-                    "content/notes/flagged.json: flagged"));
+        ElementsAre(at + "scenes/good.json: /objects/0/components/0: Guard: \"patrol\" has 0 points, needs 2",
+                    at + "templates/patroller.json: /components/0: Guard: \"patrol\" has 1 points, needs 2 "
+                    "(in the instance at " + at + "scenes/good.json: /objects/1)",
+                    HasSubstr(at + "scenes/bad.json: /objects/0/components/0: unknown component type"),
+                    at + "scenes/missing.json: not found (listed in " + at + "build.json: /scenes/2)",
+                    HasSubstr(at + "templates/broken.json: /components/0: \"on\" expects an int, got true"),
+                    at + "templates/patroller.json: /components/0: Guard: \"patrol\" has 1 points, needs 2",
+                    at + "notes/flagged.json: flagged"));
     EXPECT_EQ(LiveObjects(), before);
 }
 

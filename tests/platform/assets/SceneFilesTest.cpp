@@ -1,5 +1,7 @@
 #include "platform/assets/SceneFiles.h"
 
+#include "platform/assets/ContentChecks.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 namespace assets_test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 
 const std::string kFixtures = HG_TEST_DATA_DIR "/scenes";
@@ -30,7 +33,6 @@ SceneObject* Root(std::string_view name) {
 class TownScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        Content::SetRoot(kFixtures);
         s.UseContentScenes();
         auto loaded = Scenes::LoadNow(0);
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
@@ -148,7 +150,6 @@ TEST(Templates, LastAsLongAsTheirEngine) {
     Ref<SceneObject> first;
     {
         SceneTestContext s(FixtureOptions());
-        Content::SetRoot(kFixtures);
         auto loaded = LoadTemplate("templates/blood.json");
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
         first = loaded.Value();
@@ -159,6 +160,36 @@ TEST(Templates, LastAsLongAsTheirEngine) {
     ASSERT_TRUE(again.Ok()) << again.ErrorMessage();
     EXPECT_TRUE(again.Value()->IsTemplate());
     EXPECT_EQ(LoadTemplate("templates/blood.json").Value(), again.Value());
+}
+
+TEST(SceneSource, ABrokenBuildListSaysWhatIsWrongAndWhere) {
+    struct Case {
+        const char* what;
+        std::string buildJson;
+        std::string message;
+    };
+    TempContent content;
+    const Case cases[] = {
+        {"empty file", "", content.root + "/build.json: line 1, column 1: syntax error"},
+        {"cut short", R"({"scenes": [)", content.root + "/build.json: line 1, column 13: syntax error"},
+        {"no scenes", R"({"scenes": []})", content.root + "/build.json: /scenes: lists no scene"},
+        {"not a list", R"({"scenes": "scenes/a.json"})", content.root + "/build.json: expects {\"scenes\""},
+        {"a missing scene", R"({"scenes": ["scenes/here.json", "scenes/gone.json"]})",
+         content.root + "/scenes/gone.json: not found (listed in " + content.root + "/build.json: /scenes/1)"},
+    };
+    content.Write("scenes/here.json", R"({"objects": []})");
+    SceneTestContext s(content.Options());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        content.Write("build.json", c.buildJson);
+        auto source = MakeContentSceneSource();
+        auto built = source->Build(source->SceneCount() - 1);
+        ASSERT_FALSE(built.Ok());
+        EXPECT_THAT(built.ErrorMessage(), HasSubstr(c.message));
+        std::vector<std::string> problems;
+        EXPECT_FALSE(ValidateContent(problems).Ok());
+        EXPECT_THAT(problems, Contains(HasSubstr(c.message)));
+    }
 }
 
 TEST(SceneSource, BuildIndicesComeFromBuildJson) {
@@ -178,14 +209,13 @@ TEST(SceneSource, BuildIndicesComeFromBuildJson) {
     EXPECT_TRUE(SceneFiles::RenderSettingsOf(1).IsNone());
     auto missing = source->Build(2);
     ASSERT_FALSE(missing.Ok());
-    EXPECT_THAT(missing.ErrorMessage(), HasSubstr("build index 2 is not in content/build.json"));
+    EXPECT_THAT(missing.ErrorMessage(), HasSubstr("build index 2 is not in " + Content::Label("build.json")));
 
-    TempContent broken;
-    broken.Write("build.json", R"({"scenes": ["scenes/a.json", "../b.json"]})");
+    content.Write("build.json", R"({"scenes": ["scenes/a.json", "../b.json"]})");
     auto refused = MakeContentSceneSource()->Build(0);
     ASSERT_FALSE(refused.Ok());
     EXPECT_THAT(refused.ErrorMessage(),
-                HasSubstr("content/build.json: /scenes/1: content path \"../b.json\" leaves the content folder"));
+                HasSubstr("build.json: /scenes/1: content path \"../b.json\" leaves the content folder"));
 }
 
 std::string WithFineObject(const std::string& more) {
@@ -215,18 +245,19 @@ struct BadCase {
 };
 
 TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
+    TempContent content;
     const BadCase cases[] = {
         {"broken JSON", R"({"objects": [{"name": "Fine"},]})",
-         "content/scenes/bad.json: invalid JSON at line 1, column"},
-        {"not a scene", "[1, 2]", "content/scenes/bad.json: expects a scene object"},
+         "scenes/bad.json: line 1, column 31: syntax error while parsing value"},
+        {"not a scene", "[1, 2]", "scenes/bad.json: expects a scene object"},
         {"unknown object key", WithFineObject(R"({"name": "X", "positon": [0, 0, 0]})"),
-         "content/scenes/bad.json: /objects/1: \"positon\" is not an object key"},
+         "scenes/bad.json: /objects/1: \"positon\" is not an object key"},
         {"unknown type", WithFineObject(R"({"components": [{"type": "Gaurd"}]})"),
-         "content/scenes/bad.json: /objects/1/components/0: unknown component type \"Gaurd\""},
+         "scenes/bad.json: /objects/1/components/0: unknown component type \"Gaurd\""},
         {"unknown field", GuardWith(R"("helth": 3)"), "/objects/1/components/0: Guard has no field \"helth\""},
         {"wrong value type",
          WithFineObject(R"({"children": [{"components": [{"type": "Guard", "health": "three"}]}]})"),
-         "content/scenes/bad.json: /objects/1/children/0/components/0: \"health\" expects an int, got \"three\""},
+         "scenes/bad.json: /objects/1/children/0/components/0: \"health\" expects an int, got \"three\""},
         {"unknown enum member", GuardWith(R"("mood": "Furious")"),
          "/objects/1/components/0: \"mood\" no member \"Furious\""},
         {"not a reference", GuardWith(R"("partners": [{"ref": "fine"}, 5])"),
@@ -242,11 +273,11 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
                         R"({"components": [{"type": "Guard", "partner": {"ref": "l"}}]})"),
          "/objects/2/components/0: \"partner\" expects a reference to Guard"},
         {"template path leaving the folder", WithFineObject(R"({"template": "../outside.json"})"),
-         "content/scenes/bad.json: /objects/1/template: content path \"../outside.json\" leaves the content folder"},
+         "scenes/bad.json: /objects/1/template: content path \"../outside.json\" leaves the content folder"},
         {"absolute template value", GuardWith(R"("blood": {"template": "/etc/passwd"})"),
          "\"blood\" refers to a template that cannot be loaded: content path \"/etc/passwd\" is absolute"},
         {"missing template", WithFineObject(R"({"template": "templates/none.json"})"),
-         "/objects/1/template: content/templates/none.json: not found"},
+         "/objects/1/template: " + content.root + "/templates/none.json: not found"},
         {"unknown event call", AlarmOf(R"({"target": {"ref": "fine"}, "component": "Guard", "call": "Explode"})"),
          "/objects/1/components/0: \"onAlarm\"[0]: \"Explode\" is not an operation of Guard"},
         {"event target without the component",
@@ -260,8 +291,8 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
          "\"onAlarm\"[0]: Guard.Shout takes 2 argument(s), got 1"},
         {"broken template",
          WithFineObject(R"({"template": "templates/broken.json"})"),
-         "content/templates/broken.json: /components/0: \"speed\" expects a float, got \"fast\" (in the instance at "
-         "content/scenes/bad.json: /objects/1)",
+         "templates/broken.json: /components/0: \"speed\" expects a float, got \"fast\" (in the instance at " +
+             content.root + "/scenes/bad.json: /objects/1)",
          {{"templates/broken.json", R"({"name": "B", "components": [{"type": "Guard", "speed": "fast"}]})"}}},
         {"template holding itself",
          WithFineObject(R"({"template": "templates/loop.json"})"),
@@ -269,7 +300,7 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
          {{"templates/loop.json", R"({"name": "L", "children": [{"template": "templates/loop.json"}]})"}}},
         {"template value needing itself",
          GuardWith(R"("blood": {"template": "templates/self.json"})"),
-         "content/templates/self.json: needs itself to be built",
+         "templates/self.json: needs itself to be built",
          {{"templates/self.json",
            R"({"name": "S", "components": [{"type": "Guard", "blood": {"template": "templates/self.json"}}]})"}}},
         {"override of a missing component",
@@ -279,14 +310,23 @@ TEST(SceneFiles, BadFilesAreRefusedWithFileAndPlaceAndLeaveNothing) {
         {"duplicate id", WithFineObject(R"({"id": "fine"})"),
          "/objects/1/id: \"fine\" is already the id of another object in this file"},
         {"unknown layer name", WithFineObject(R"({"layer": "Radar"})"),
-         "/objects/1/layer: \"Radar\" is not a layer name in content/layers.json"},
+         "/objects/1/layer: \"Radar\" is not a layer name in " + content.root + "/layers.json"},
         {"layer out of range", WithFineObject(R"({"layer": 40})"), "/objects/1/layer: expects a layer 0..31, got 40"},
         {"parent inside itself", WithFineObject(R"({"id": "a", "name": "A", "parent": {"ref": "a"}})"),
          "/objects/1/parent: would place \"A\" inside itself"},
         {"objects nested without end", WithFineObject(Nested(300)), "objects nest deeper than 256 levels"},
+        {"a number beyond a float", GuardWith(R"("speed": 3.5e38)"),
+         "scenes/bad.json: line 1, column 124: the number 3.5e38 is beyond a float's range"},
+        {"a value nested without end", GuardWith(R"("title": )" + std::string(5000, '[') + std::string(5000, ']')),
+         "scenes/bad.json: line 1, column 1119: nests deeper than 1000 arrays and objects"},
+        {"a key given twice", GuardWith(R"("health": 3, "health": 4)"),
+         "scenes/bad.json: line 1, column 135: the key \"health\" is given twice"},
+        {"a long value in a message", GuardWith(R"("health": ")" + std::string(100000, 'x') + "\"\n"),
+         "\"health\" expects an int, got \"xxxxxxxx"},
+        {"a newline in a value", GuardWith(R"("health": "3\n[error] forged")"),
+         "\"health\" expects an int, got \"3\\n[error] forged\""},
     };
 
-    TempContent content;
     SceneTestContext s(content.Options());
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "SceneTestContext.h"
-#include "platform/assets/Content.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -23,17 +22,8 @@ AudioClip Clip(const char* path) {
     return clip ? clip.Value() : AudioClip();
 }
 
-class UsesShippedContent {
-public:
-    UsesShippedContent() : previous(Content::Root()) { Content::SetRoot(HG_CONTENT_DIR); }
-    ~UsesShippedContent() { Content::SetRoot(previous); }
-
-private:
-    const std::string previous;
-};
-
 TEST(AudioClip, KnowsItsLengthFromTheFile) {
-    UsesShippedContent content;
+    SceneTestContext s(ShippedContentOptions());
     struct Case {
         const char* path;
         float seconds;
@@ -47,7 +37,7 @@ TEST(AudioClip, KnowsItsLengthFromTheFile) {
 }
 
 TEST(AudioClip, AFileThatIsNoSoundIsAnErrorNamingIt) {
-    UsesShippedContent content;
+    SceneTestContext s(ShippedContentOptions());
     struct Case {
         const char* path;
         const char* expected;
@@ -63,7 +53,6 @@ TEST(AudioClip, AFileThatIsNoSoundIsAnErrorNamingIt) {
     }
 
     // A scene field naming a missing sound fails, and says which file.
-    SceneTestContext s;
     auto& source = s.Add<AudioSource>();
     auto set = source.Type().FindField("clip")->set(static_cast<Object*>(&source), Value("audio/no_such_sound.wav"));
     ASSERT_FALSE(set.Ok());
@@ -74,7 +63,7 @@ TEST(AudioClip, AFileThatIsNoSoundIsAnErrorNamingIt) {
 
 // Every timing rule holds the same on the silent device and on a real one (SDL's
 // dummy driver stands in for a sound card here).
-class AudioTiming : public ::testing::TestWithParam<bool>, protected UsesShippedContent {
+class AudioTiming : public ::testing::TestWithParam<bool> {
 protected:
     static EngineOptions Options(bool realDevice) {
         if (realDevice) setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SceneTestContext.h"
-#include "platform/assets/Content.h"
+#include "TempContent.h"
 #include "platform/character/CharacterHUD.h"
 #include "platform/character/ThirdPersonCamera.h"
 #include "platform/character/ThirdPersonController.h"
@@ -66,7 +66,8 @@ protected:
     Vec3 Position() const { return controller->GetTransform().Position(); }
     float Yaw() const { return controller->GetTransform().EulerAngles().y; }
 
-    SceneTestContext s;
+    TempContent content{"hg-character"};  // what a test writes, read by its engine
+    SceneTestContext s{content.Options()};
     SceneObject* camera = nullptr;
     MortalController* controller = nullptr;
 };
@@ -274,11 +275,7 @@ constexpr const char* kLayeredController = R"({
       "transitions": [ { "from": "Null", "to": "Aim_T", "conditions": [ { "parameter": "Aim" } ] } ] } ] })";
 
 TEST_F(CharacterScene, EachPhysicsStepSamplesTheBaseAndFullBodyStates) {
-    const std::string previous = Content::Root();
-    const std::string root = MakeTempDir("hg-character");
-    std::filesystem::create_directories(root + "/animators");
-    std::ofstream(root + "/animators/layered.json") << kLayeredController;
-    Content::SetRoot(root);
+    content.Write("animators/layered.json", kLayeredController);
 
     SceneObject& model = s.Object("Model", &controller->Owner());
     auto& animator = model.Add<Animator>();
@@ -300,7 +297,6 @@ TEST_F(CharacterScene, EachPhysicsStepSamplesTheBaseAndFullBodyStates) {
     animator.Play("Idle", 0);
     s.Frames(3);
     EXPECT_EQ(controller->BaseLayerState().name, "Walk");
-    Content::SetRoot(previous);
 }
 
 TEST(ThirdPersonCamera, FollowsBehindItsTargetSmoothlyAndStandsStillWhileFrozen) {

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "SceneTestContext.h"
+#include "TempContent.h"
 #include "platform/animation/Animator.h"
-#include "platform/assets/Content.h"
 #include "platform/navigation/AIFollow.h"
 #include "platform/navigation/CharacterMover.h"
 #include "platform/navigation/NavMeshSurface.h"
@@ -188,25 +188,19 @@ TEST(NavigationSystem, BadSurfaceSettingsBakeNothingAndAgentsStand) {
     EXPECT_FALSE(agent.HasPath());
 }
 
-// Points the content folder at a temporary one holding an animator with the mover's floats.
-class WalkerContent {
+// A content folder holding an animator with the mover's floats.
+class WalkerContent : public TempContent {
 public:
-    WalkerContent() : previous(Content::Root()), root(MakeTempDir("hg-nav-content")) {
-        std::filesystem::create_directories(root + "/animators");
-        std::ofstream(root + "/animators/walker.json") << R"({
+    WalkerContent() : TempContent("hg-nav-content") {
+        Write("animators/walker.json", R"({
             "parameters": [ { "name": "Forward", "type": "float" }, { "name": "Turn", "type": "float" } ],
-            "layers": [ { "name": "Base", "defaultState": "Move", "states": [ { "name": "Move", "loop": true } ] } ] })";
-        Content::SetRoot(root);
+            "layers": [ { "name": "Base", "defaultState": "Move", "states": [ { "name": "Move", "loop": true } ] } ] })");
     }
-    ~WalkerContent() { Content::SetRoot(previous); }
-
-private:
-    const std::string previous, root;
 };
 
 TEST(CharacterMover, TurnsTowardItsMotionAndTellsTheAnimator) {
     WalkerContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     FloorWithWall(s);
     SceneObject& character = Character(s, Vec3(0, 0, -6));
     Animator& animator = character.Add<Animator>();

@@ -15,8 +15,7 @@ struct Pose {
 // A heap of boxes, balls and capsules dropped and thrown onto a ramp, run in a
 // fresh engine; the pose of every body after three seconds.
 std::vector<Pose> RunPile() {
-    ContentRoot content(HG_CONTENT_DIR);
-    SceneTestContext s;
+    SceneTestContext s(TestDataOptions());
     SceneObject& ground = s.Object("Ground");
     ground.GetTransform().SetEulerAngles(Vec3(0, 0, 8));
     ground.Add<BoxCollider>().size = Vec3(30, 1, 30);

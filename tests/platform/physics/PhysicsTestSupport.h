@@ -11,7 +11,6 @@
 
 #include "OutsideMeshes.h"
 #include "SceneTestContext.h"
-#include "platform/assets/Content.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -24,17 +23,12 @@
 
 namespace hg {
 
-// Reads content from `folder` while it lives.
-class ContentRoot {
-public:
-    explicit ContentRoot(const std::string& folder) : previous(Content::Root()) { Content::SetRoot(folder); }
-    ~ContentRoot() { Content::SetRoot(previous); }
-    ContentRoot(const ContentRoot&) = delete;
-    ContentRoot& operator=(const ContentRoot&) = delete;
-
-private:
-    const std::string previous;
-};
+// An engine reading the tests' own data folder (the outside meshes).
+inline EngineOptions TestDataOptions() {
+    EngineOptions o = TestEngineOptions();
+    o.contentDir = HG_TEST_DATA_DIR;
+    return o;
+}
 
 // Writes each callback as "<Callback> <other object's name>".
 class ContactLog final : public Behaviour {
@@ -109,8 +103,7 @@ protected:
         return body;
     }
 
-    ContentRoot content{HG_CONTENT_DIR};
-    SceneTestContext s;
+    SceneTestContext s{TestDataOptions()};
 };
 
 }  // namespace hg

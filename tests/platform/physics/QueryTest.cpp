@@ -12,14 +12,17 @@
 namespace hg {
 namespace {
 
+constexpr int kEnemyLayer = 9;
+constexpr int kWaterLayer = 4;
+
 // Along +Z from the origin: a trigger of mist at 2, a wall on the default layer at 5
-// (front face at 4.75), an enemy on the Enemy layer at 10 (front face at 9.5).
+// (front face at 4.75), an enemy on its own layer at 10 (front face at 9.5).
 class Queries : public PhysicsScene {
 protected:
     void SetUp() override {
         Box("Mist", Vec3(0, 0, 2), Vec3(4, 4, 1), true);
         wall = &Box("Wall", Vec3(0, 0, 5), Vec3(4, 4, 0.5f));
-        Box("Enemy", Vec3(0, 0, 10), Vec3(1)).Owner().SetLayer(Layers::NameToLayer("Enemy"));
+        Box("Enemy", Vec3(0, 0, 10), Vec3(1)).Owner().SetLayer(kEnemyLayer);
     }
     static std::string NameOf(const RaycastHit& hit) { return hit.collider ? hit.collider->Owner().Name() : ""; }
 
@@ -37,8 +40,8 @@ TEST_F(Queries, ARayFindsTheNearestColliderItsMaskAllowsAndNeverATrigger) {
     };
     const Case cases[] = {
         {"everything", Vec3(0), Physics::kInfinity, LayerMask::All(), "Wall", 4.75f},
-        {"enemies only", Vec3(0), Physics::kInfinity, LayerMask::Of({"Enemy"}), "Enemy", 9.5f},
-        {"water only", Vec3(0), Physics::kInfinity, LayerMask::Of({"Water"}), "", 0},
+        {"enemies only", Vec3(0), Physics::kInfinity, LayerMask::OfLayer(kEnemyLayer), "Enemy", 9.5f},
+        {"water only", Vec3(0), Physics::kInfinity, LayerMask::OfLayer(kWaterLayer), "", 0},
         {"too short to reach the wall", Vec3(0), 4.7f, LayerMask::All(), "", 0},
         {"just long enough", Vec3(0), 4.8f, LayerMask::All(), "Wall", 4.75f},
         {"from inside the mist", Vec3(0, 0, 2), Physics::kInfinity, LayerMask::All(), "Wall", 2.75f},
@@ -72,7 +75,7 @@ TEST_F(Queries, AWallBetweenTwoPointsBlocksTheLineBetweenThem) {
     const Case cases[] = {
         {Vec3(0, 0, 4), LayerMask::All(), ""},  // through the mist only
         {Vec3(0, 0, 6), LayerMask::All(), "Wall"},
-        {Vec3(0, 0, 12), LayerMask::Of({"Enemy"}), "Enemy"},
+        {Vec3(0, 0, 12), LayerMask::OfLayer(kEnemyLayer), "Enemy"},
         {Vec3(0, 0, 12), LayerMask::All(), "Wall"},
     };
     for (const Case& c : cases) {
@@ -121,7 +124,7 @@ TEST_F(Queries, AnOverlapFindsTheSolidCollidersTouchingTheSphere) {
         {Vec3(0, 0, 5), 1, LayerMask::All(), {"Wall"}},
         {Vec3(0, 0, 2), 0.2f, LayerMask::All(), {}},  // the mist is a trigger
         {Vec3(0, 0, 7.5f), 3, LayerMask::All(), {"Wall", "Enemy"}},
-        {Vec3(0, 0, 7.5f), 3, LayerMask::Of({"Enemy"}), {"Enemy"}},
+        {Vec3(0, 0, 7.5f), 3, LayerMask::OfLayer(kEnemyLayer), {"Enemy"}},
         {Vec3(0, 0, 7.5f), 1, LayerMask::All(), {}},
     };
     for (const Case& c : cases) {
@@ -209,7 +212,6 @@ std::optional<float> NearestTriangle(const TriangleMesh& mesh, Vec3 origin, Vec3
 class Dungeon : public PhysicsScene {
 protected:
     void SetUp() override {
-        ContentRoot data(HG_TEST_DATA_DIR);
         auto& collider = s.Object("Dungeon").Add<MeshCollider>();
         collider.mesh = "meshes/dungeon.obj";
         ASSERT_EQ(collider.Triangles().TriangleCount(), 10133);

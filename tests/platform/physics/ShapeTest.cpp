@@ -127,7 +127,6 @@ TEST_F(ColliderShapes, AMeshGivesItsTrianglesPlacedLikeItsObject) {
 }
 
 TEST_F(ColliderShapes, AMeshFileThatCannotBeReadLeavesTheColliderEmpty) {
-    ContentRoot data(HG_TEST_DATA_DIR);
     auto& mesh = s.Object("Level").Add<MeshCollider>();
     mesh.mesh = "meshes/missing.obj";
     EXPECT_EQ(mesh.Triangles().TriangleCount(), 0);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "platform/physics/Layers.h"
+#include "platform/assets/Layers.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
@@ -84,8 +84,8 @@ TEST(CameraPass, ACameraSwitchingFogInItsHooksSeesItsOwnAndTheOtherCameraTheScen
 
 TEST(CameraPass, ACameraSeesOnlyTheLayersInItsMaskAndDrawsIntoItsTexture) {
     SceneTestContext s;
-    const int radar = Layers::NameToLayer("Radar");
-    const int invisible = Layers::NameToLayer("Invisible");
+    const int radar = 10;
+    const int invisible = 11;
     Camera& main = AddCamera(s, "Main", 0);
     Camera& map = AddCamera(s, "MiniMapCamera", -1);
     map.cullingMask = LayerMask::OfLayer(radar);

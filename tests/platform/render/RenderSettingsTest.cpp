@@ -46,7 +46,7 @@ TEST(RenderSettings, TheValidatorNamesTheSceneAndTheKeyOfABadBlockAndTheLoadUses
         const char* problem;
     };
     const Case kBad[] = {
-        {R"({ "fog": { "mode": "misty" } })", "content/scenes/bad.json: /render/fog/mode: expects \"linear\""},
+        {R"({ "fog": { "mode": "misty" } })", "scenes/bad.json: /render/fog/mode: expects \"linear\""},
         {R"({ "fog": { "mode": 4 } })", "/render/fog/mode: expects"},
         {R"({ "fog": { "density": -1 } })", "/render/fog/density: expects 0 or more"},
         {R"({ "fog": { "on": "yes" } })", "/render/fog/on: expects a bool"},

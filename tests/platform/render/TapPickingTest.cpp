@@ -2,7 +2,7 @@
 
 #include "RenderTestSupport.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Layers.h"
+#include "platform/assets/Layers.h"
 #include "platform/render/TapPicking.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIImage.h"
@@ -59,7 +59,7 @@ TEST(TapPicking, ATapOnNoUiReachesTheNearestObjectTheMainCameraSeesThere) {
     t.Tap(Vec2(5, 5));  // toward the top-left, past both boxes
     EXPECT_EQ(t.front->taps + t.back->taps, 1);
 
-    const int invisible = Layers::NameToLayer("Invisible");
+    const int invisible = 11;
     t.front->Owner().SetLayer(invisible);
     t.camera->cullingMask = ~LayerMask::OfLayer(invisible);
     t.Tap(t.centre);

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <vector>
 
+#include "TempContent.h"
 #include "UiTestScene.h"
-#include "platform/assets/Content.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -18,24 +18,18 @@ namespace hg::test {
 namespace {
 
 // A content folder of its own with a 37 x 21 picture and a file that only claims to be one.
-class PictureFolder {
+class PictureFolder : public TempContent {
 public:
-    PictureFolder() : previous(Content::Root()), folder(MakeTempDir("hg-ui-images")) {
+    PictureFolder() : TempContent("hg-ui-images") {
         std::vector<unsigned char> pixels(37 * 21 * 4, 200);
-        stbi_write_png((folder + "/badge.png").c_str(), 37, 21, 4, pixels.data(), 37 * 4);
-        std::ofstream(folder + "/broken.png") << "not a picture";
-        Content::SetRoot(folder);
+        stbi_write_png((root + "/badge.png").c_str(), 37, 21, 4, pixels.data(), 37 * 4);
+        Write("broken.png", "not a picture");
     }
-    ~PictureFolder() { Content::SetRoot(previous); }
-
-private:
-    std::string previous;
-    std::string folder;
 };
 
 TEST(Image, NativeSizeComesFromTheSpritesPixelsAndUnreadableSpritesLeaveTheSize) {
-    UiScene u;
     PictureFolder pictures;
+    UiScene u(pictures.Options());
     struct Case {
         const char* sprite;
         Vec2 size;

@@ -21,7 +21,7 @@ EventEntry CallOn(Counter& counter, std::string call) {
     return EventEntry{counter.Owner().Id(), "Counter", std::move(call), {}};
 }
 
-UiScene::UiScene() {
+UiScene::UiScene(EngineOptions options) : s(std::move(options)) {
     Input::SetScreenSize(Vec2(1024, 576));
     EventRecorder::log.clear();
     canvas = &s.Add<Canvas>("Canvas");

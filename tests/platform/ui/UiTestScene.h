@@ -59,7 +59,7 @@ private:
 
 class UiScene {
 public:
-    UiScene();
+    explicit UiScene(EngineOptions options = TestEngineOptions());
     SceneTestContext s;
     Canvas* canvas = nullptr;
 

@@ -57,7 +57,7 @@ public:
 HG_REGISTER_TYPE(RedFog)
 
 TEST(GlPixels, ACameraWithItsOwnFogShowsItAndTheNextCameraShowsTheScenesFog) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     GlTestWindow window(kWidth, kHeight);
     if (!window.Ready()) GTEST_SKIP() << window.Why();
     GlRenderBackend& backend = window.Install();
@@ -97,7 +97,7 @@ public:
 HG_REGISTER_TYPE(MapDrawer)
 
 TEST(GlPixels, TheMinimapsRenderTextureShowsInItsGuiRectangleTheRightWayUp) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     GlTestWindow window(kWidth, kHeight);
     if (!window.Ready()) GTEST_SKIP() << window.Why();
     GlRenderBackend& backend = window.Install();
@@ -139,7 +139,7 @@ TEST(GlPixels, TheMinimapsRenderTextureShowsInItsGuiRectangleTheRightWayUp) {
 }
 
 TEST(GlPixels, ASupersizedFrameIsTheSamePictureAtTheAskedScale) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     GlTestWindow window(kWidth, kHeight);
     if (!window.Ready()) GTEST_SKIP() << window.Why();
     GlRenderBackend& backend = window.Install();
@@ -166,7 +166,7 @@ TEST(GlPixels, ASupersizedFrameIsTheSamePictureAtTheAskedScale) {
 }
 
 TEST(GlPixels, TheWindowShowsTheFrameKeepingItsShapeWithTheFrameTimesOverIt) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     // A window twice as wide as the frame is tall-for-wide: bars left and right.
     const int windowWidth = kHeight * 4, windowHeight = kHeight;
     GlTestWindow window(windowWidth, windowHeight);
@@ -206,7 +206,7 @@ TEST(GlPixels, TheWindowShowsTheFrameKeepingItsShapeWithTheFrameTimesOverIt) {
 }
 
 TEST(GlPixels, TheSameShadersDrawOnOpenGlEs3) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     GlTestWindow window(kWidth, kHeight, GlTestWindow::Api::Es30);
     if (!window.Ready()) GTEST_SKIP() << window.Why();
     GlRenderBackend& backend = window.Install();

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "SceneTestContext.h"
+#include "TempContent.h"
 #include "platform/assets/Content.h"
 #include "platform/render/gl/MeshData.h"
 
@@ -48,16 +49,10 @@ TEST(MeshData, EveryPrimitiveWindsOutwardAndSpansItsDocumentedSize) {
     }
 }
 
-class GltfContent : public ::testing::Test {
+class GltfContent : public ::testing::Test, protected TempContent {
 protected:
-    GltfContent() : root(MakeTempDir("hg-gltf")), previous(Content::Root()) { Content::SetRoot(root); }
-    ~GltfContent() override { Content::SetRoot(previous); }
-    void Write(const std::string& path, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(root + "/" + path).parent_path());
-        std::ofstream(root + "/" + path, std::ios::binary) << text;
-    }
-    const std::string root;
-    const std::string previous;
+    GltfContent() : TempContent("hg-gltf") {}
+    SceneTestContext s{Options()};
 };
 
 // One triangle in glTF's frame, facing +Z (toward the model's front), red, with the
@@ -106,7 +101,7 @@ TEST_F(GltfContent, ABrokenModelIsAnErrorNamingItsFile) {
     for (const char* path : {"models/tri.gltf", "models/junk.glb", "models/short.gltf", "models/none.gltf"}) {
         auto mesh = LoadGltfModel(path);
         ASSERT_FALSE(mesh) << path;
-        EXPECT_NE(mesh.ErrorMessage().find(std::string("content/") + path), std::string::npos) << mesh.ErrorMessage();
+        EXPECT_NE(mesh.ErrorMessage().find(Content::Label(path)), std::string::npos) << mesh.ErrorMessage();
     }
 }
 

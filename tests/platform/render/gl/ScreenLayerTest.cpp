@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestContext.h"
-#include "platform/assets/Content.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/UiGeometry.h"
 
@@ -12,7 +11,7 @@ namespace {
 class Font : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Content::SetRoot(HG_CONTENT_DIR);
+        SceneTestContext shippedFont(ShippedContentOptions());
         auto loaded = FontAtlas::Load(kDefaultFontPath);
         ASSERT_TRUE(loaded) << loaded.ErrorMessage();
         font = std::move(loaded.Value());

@@ -1,8 +1,10 @@
 #pragma once
 // Layers: 32 numbered groups a scene object belongs to (SceneObject::Layer()).
-// Queries filter by them and cameras draw by them. The names come from the content
-// file layers.json, read when the physics world starts; a missing or broken file is
-// logged and the built-in table below is used instead.
+// Queries filter by them and cameras draw by them. Their names come from the
+// content folder's layers.json alone, read once per content folder:
+//     { "layers": { "Default": 0, "Water": 4, ... } }
+// Without that file only layer 0 has a name, "Default"; a broken file is logged once
+// and leaves the same table.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -14,22 +16,15 @@ namespace hg {
 
 namespace Layers {
 constexpr int kCount = 32;
+constexpr std::string_view kFile = "layers.json";
 
 // The layer with this name, or -1 when none has it.
 int NameToLayer(std::string_view name);
 // The name of layer `layer`; empty for an unnamed layer or a number outside 0..31.
 const std::string& LayerToName(int layer);
-
-// Replaces the table with the one in `jsonText` (the layers.json format:
-// { "layers": { "Default": 0, "Water": 4, ... } }). On an error the table is left as
-// it was and the message names `source` and the place in it.
-Result<void> Load(std::string_view jsonText, std::string_view source);
-// Reads layers.json through Content; when it is missing or broken, logs why and
-// uses the built-in table.
-void LoadFromContent();
-// The built-in table: Default 0, Water 4, UI 5, Player 8, Enemy 9, Radar 10,
-// Invisible 11, IgnoreWallClipping 12.
-void UseBuiltIn();
+// Why the content folder's layers.json could not be used; success when it was read
+// or is absent.
+Result<void> TableStatus();
 }  // namespace Layers
 
 // A set of layers, one bit per layer number.
