@@ -278,7 +278,6 @@ private:
 void BM_QueryCallers40(benchmark::State& state) {
     const Level& level = TheLevel();
     TempDir dir("hg-physics-bench");
-    Content::SetRoot(HG_CONTENT_DIR);
     EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
     options.dataDir = dir.path;

@@ -28,7 +28,7 @@ TEST(TestAdOverlay, ABannerIsAFramedBoxOfItsSizeAtItsPositionNamingItself) {
         {AdPosition::BottomLeft, Vec2(0, 310)},   {AdPosition::BottomRight, Vec2(400, 310)},
     };
     AdsContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     FirstAdNetwork& network = FirstAdNetwork::Shared();
     network.Initialize(true, nullptr);
     s.Frames(1);
@@ -55,7 +55,7 @@ TEST(TestAdOverlay, ABannerIsAFramedBoxOfItsSizeAtItsPositionNamingItself) {
 
 TEST(TestAdOverlay, AFullScreenAdCoversTheScreenAndCountsDownItsSeconds) {
     AdsContent content;
-    SceneTestContext s;
+    SceneTestContext s(content.Options());
     FirstAdNetwork& network = FirstAdNetwork::Shared();
     network.Initialize(true, nullptr);
     s.Simulate(0.6);

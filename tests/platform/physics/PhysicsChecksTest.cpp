@@ -48,7 +48,7 @@ TEST(PhysicsChecks, TheValidatorRefusesAnObjectPiledWithCollidersAndNamesIt) {
         EXPECT_FALSE(valid);
         EXPECT_EQ(named, 1) << ::testing::PrintToString(problems);
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-            return p.find("content/scenes/yard.json") != std::string::npos && p.find(c.problem) != std::string::npos;
+            return p.find(content.root + "/scenes/yard.json") != std::string::npos && p.find(c.problem) != std::string::npos;
         })) << ::testing::PrintToString(problems);
     }
 }

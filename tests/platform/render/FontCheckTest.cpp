@@ -130,6 +130,7 @@ TEST(FontCheck, ADamagedFontIsRefusedWithTheFileAndTheReason) {
         d.inflict(font);
         TempContent content;
         content.Write("fonts/Broken.ttf", std::string(font.begin(), font.end()));
+        SceneTestContext s(content.Options());
         auto loaded = FontAtlas::Load("fonts/Broken.ttf");
         ASSERT_FALSE(loaded.Ok()) << d.what;
         EXPECT_THAT(loaded.ErrorMessage(), HasSubstr("fonts/Broken.ttf: not a usable TrueType font")) << d.what;
@@ -147,6 +148,7 @@ TEST(FontCheck, RandomlyDamagedFontsLoadWholeOrAreRefusedAndNeverReadOutsideTheF
         for (int flip = 0; flip < 8; ++flip) font[run % 2 ? place(random) : early(random)] ^= static_cast<uint8_t>(1 + random() % 255);
         TempContent content;
         content.Write("fonts/Flipped.ttf", std::string(font.begin(), font.end()));
+        SceneTestContext s(content.Options());
         auto loaded = FontAtlas::Load("fonts/Flipped.ttf");
         if (!loaded) {
             EXPECT_THAT(loaded.ErrorMessage(), HasSubstr("fonts/Flipped.ttf")) << run;
