@@ -1,6 +1,8 @@
 #include "player/PlayerController.h"
 
+#include "enemies/EnemyAI_Alternate.h"
 #include "level/GameManager.h"
+#include "platform/physics/Collider.h"
 
 namespace hg {
 
@@ -140,6 +142,11 @@ void PlayerController::ThrowBladesAnimationEnd() {
     isJumping = false;
     SetBool("throwBlades", false);
     SetBool("IsJumping", false);
+}
+
+void PlayerController::OnFistHit(Collider& hit, FistPoint point) {
+    if (point != FistPoint::Centre) return;
+    if (auto* enemy = hit.Owner().Get<EnemyAI_Alternate>()) enemy->GetHit(20, false);
 }
 
 void PlayerController::TriggerRecoil(int recoil_id) {
