@@ -6,6 +6,7 @@
 //
 // Every operation is a silent no-op when its guard fails. The ready state is the base
 // layer (0) of `animator` in "Free Movement" or "Free Crouch".
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 

@@ -2,6 +2,8 @@
 
 #include "../player/FightScene.h"
 #include "combat/GenericExplosion.h"
+#include "combat/PropHealth.h"
+#include "platform/assets/SceneFiles.h"
 
 namespace hg {
 namespace {
@@ -79,6 +81,40 @@ TEST(Explosives, SmokeBlindsAHuntingEnemyForSevenSecondsAndLeavesAnUnawareOneAlo
     EXPECT_FALSE(hunting.EnemyVision->ActiveSelf());
     f.s.Simulate(0.4);
     EXPECT_TRUE(hunting.EnemyVision->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace hg
+
+namespace hg {
+namespace {
+
+// The shipped templates: a thrown grenade bursts after its fuse among two thugs, and
+// the barrel breaks on its fifth blow.
+TEST(ExplosiveContent, TheGrenadeTemplateHurtsTheThugsAroundItAndTheBarrelTemplateBreaks) {
+    level_test::LevelScene level;
+    auto thug = LoadTemplate("templates/enemies/thug.json");
+    auto grenade = LoadTemplate("templates/projectiles/grenade.json");
+    auto barrel = LoadTemplate("templates/props/barrel.json");
+    ASSERT_TRUE(thug && grenade && barrel);
+    SceneObject& near = SceneObject::Copy(*thug.Value(), Vec3(1.5f, 0, 10), Quat(1, 0, 0, 0));
+    SceneObject& far = SceneObject::Copy(*thug.Value(), Vec3(-6, 0, 10), Quat(1, 0, 0, 0));
+    level.s.Frames(2);
+    SceneObject::Copy(*grenade.Value(), Vec3(0, 0.5f, 10), Quat(1, 0, 0, 0));
+    level.s.Simulate(2);
+    EXPECT_EQ(near.Get<HealthManager>()->health, 100);
+    level.s.Simulate(1);
+    EXPECT_EQ(near.Get<HealthManager>()->health, 60);
+    EXPECT_EQ(far.Get<HealthManager>()->health, 100);
+    EXPECT_NE(SceneObject::Find("Explosion"), nullptr);
+    EXPECT_EQ(SceneObject::Find("ThrownGrenade"), nullptr);
+
+    SceneObject& prop = SceneObject::Copy(*barrel.Value(), Vec3(5, 0, 5), Quat(1, 0, 0, 0));
+    auto& health = *prop.Get<PropHealth>();
+    for (int blow = 0; blow < 5; ++blow) health.GetDamage();
+    EXPECT_TRUE(health.isDestroyed);
+    level.s.Simulate(1);
+    EXPECT_NEAR(prop.GetTransform().EulerAngles().x, 90, 1);
 }
 
 }  // namespace
