@@ -323,7 +323,7 @@ void BM_FightFrame300(benchmark::State& s) { RunFight(s, 300); }
 void BM_FightFrame300_Baseline(benchmark::State& s) { RunBare(s, 300); }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_FightFrame_Baseline)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_FightFrame300)->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_FightFrame300_Baseline)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_FightFrame300)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_FightFrame300_Baseline)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace
