@@ -48,7 +48,8 @@ Transform* EnemyAI_Alternate::PlayerTransform() const {
     return &gameManager->player->GetTransform();
 }
 
-void EnemyAI_Alternate::OnFirstFrame() {
+void EnemyAI_Alternate::TakeParts() {
+    partsTaken = true;
     gameManager = GameManager::GM;
     rangedWeapons = Get<RangedWeapons>();
     meleeWeapons = Get<MeleeWeapons>();
@@ -59,7 +60,10 @@ void EnemyAI_Alternate::OnFirstFrame() {
     aicc = Get<AIFollow>();
     _transform = &GetTransform();
     cacheRigibody = Get<Rigidbody>();
+}
 
+void EnemyAI_Alternate::OnFirstFrame() {
+    TakeParts();
     if (NPCState == NPC_STATE::Player_Detected) PlayerDetected();
     if (!startAnim.empty() && animator) {
         animator->SetBool("StartAnim", true);
@@ -145,6 +149,7 @@ void EnemyAI_Alternate::OnPhysicsStep() {
 
 void EnemyAI_Alternate::PlayerDetected() {
     if (isDead || playerDetected) return;
+    if (!partsTaken) TakeParts();
     NPCState = NPC_STATE::Player_Detected;
     playerDetected = true;
     Owner().SetTag("Enemy");
@@ -226,6 +231,7 @@ Routine EnemyAI_Alternate::StartMeleeAttack() {
 }
 
 void EnemyAI_Alternate::GetHit(int damage, bool showBlood) {
+    if (!partsTaken) TakeParts();
     if (levelFailIfKilled && gameManager) gameManager->StartRoutine("LevelFailed", 1);
     if (animator) animator->SetBool("StartAnim", false);
     hitting = false;

@@ -119,12 +119,17 @@ public:
     static void Describe(TypeInfo<EnemyAI_Alternate>& t);
 
 private:
+    // Start-up's first step, also made by whatever reaches the character before its
+    // first frame (a partner's alert, a hit), so it never acts without its parts.
+    void TakeParts();
     void EquipByAttackType();
     void FacePlayer();
     void Die();
     void SpawnKillObjects();
     void Stagger(bool showBlood);
     Transform* PlayerTransform() const;
+
+    bool partsTaken = false;
 };
 
 HG_ENUM_NAMES(NPC_STATE, {"Idle_Watch", 0}, {"Player_Detected", 1}, {"Patrolling", 2})

@@ -42,6 +42,18 @@ TEST(EnemyBehaviour, PlacedHuntingButDormantItHuntsAlertsAndStaysFrozen) {
     EXPECT_LT(GroundDistance(before, hunter.GetTransform().Position()), 0.01f);
 }
 
+TEST(EnemyBehaviour, APartnerAlertedBeforeItsFirstFrameStillChases) {
+    EnemyScene scene;
+    EnemyAI_Alternate& hunter = scene.Enemy("Hunter", Vec3(0, 0, 8), {.state = NPC_STATE::Player_Detected});
+    EnemyAI_Alternate& partner = scene.Enemy("Partner", Vec3(6, 0, 8));  // later in scene order
+    hunter.partners = {&partner.Owner()};
+    hunter.alertPartnersAfter = AlertPartnersAfter::PlayerDetected;
+    scene.s.Frames(1);
+    ASSERT_TRUE(partner.playerDetected);
+    EXPECT_EQ(partner.aicc->target.Get(), &scene.player->GetTransform());
+    EXPECT_FLOAT_EQ(EnemyScene::Agent(partner).speed, 0.8f);
+}
+
 TEST(EnemyBehaviour, PlayerDetectedOnAHuntingOrDeadCharacterChangesNothing) {
     EnemyScene scene;
     EnemyAI_Alternate& hunting = scene.Enemy("Hunting", Vec3(0, 0, 10));
