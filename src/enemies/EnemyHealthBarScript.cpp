@@ -22,7 +22,9 @@ void EnemyHealthBarScript::OnPhysicsStep() {
         return;
     }
     if (hm) health = hm->health;
-    myTransform->SetLocalScale(Vec3(static_cast<float>(health) / static_cast<float>(maxHealth), 1, 1));
+    // Written only when it changes: a moved transform costs the physics a resync.
+    const Vec3 scale(static_cast<float>(health) / static_cast<float>(maxHealth), 1, 1);
+    if (myTransform->LocalScale() != scale) myTransform->SetLocalScale(scale);
     if (mainCam) myTransform->LookAt(mainCam->GetTransform());
 }
 
