@@ -3,7 +3,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "enemies/EnemyAI_Alternate.h"
 #include "level/GameManager.h"
+#include "platform/physics/Collider.h"
 
 namespace hg {
 
@@ -103,6 +105,11 @@ void PlayerController::MeleeAttackAnimation_Start(int meleeAttackID) { StartPose
 void PlayerController::MeleeAttackAnimation_End() { EndPose(*this, kMelee); }
 void PlayerController::ThrowBladesAnimationStart(int throwAttackID) { StartPose(*this, kThrowBlades, throwAttackID); }
 void PlayerController::ThrowBladesAnimationEnd() { EndPose(*this, kThrowBlades); }
+
+void PlayerController::OnFistHit(Collider& hit, FistPoint point) {
+    if (point != FistPoint::Centre) return;
+    if (auto* enemy = hit.Owner().Get<EnemyAI_Alternate>()) enemy->GetHit(20, false);
+}
 
 void PlayerController::TriggerRecoil(int recoil_id) {
     if (!animator) return;

@@ -58,6 +58,8 @@ public:
 protected:
     // The level fails 2 s of game time later.
     void OnDeath() override;
+    // A fist hit at the centre point also deals 20 without blood to an enemy there.
+    void OnFistHit(Collider& hit, FistPoint point) override;
 };
 
 }  // namespace hg

@@ -146,7 +146,7 @@ bool Exists(std::string_view relativePath) {
     return rw != nullptr;
 }
 
-std::vector<std::string> List(std::string_view relativeFolder, std::string_view suffix) {
+std::vector<std::string> List(std::string_view relativeFolder, std::string_view suffix, bool includeSubfolders) {
     std::string folder;
     std::string prefix;
     if (relativeFolder.empty()) {
@@ -169,6 +169,14 @@ std::vector<std::string> List(std::string_view relativeFolder, std::string_view 
         // A link inside the folder may still point out of the content folder.
         if (!FullPath(prefix + name)) continue;
         paths.push_back(prefix + name);
+    }
+    if (includeSubfolders) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (!entry.is_directory(error)) continue;
+            for (std::string& path : List(prefix + entry.path().filename().string(), suffix, true)) {
+                paths.push_back(std::move(path));
+            }
+        }
     }
     std::sort(paths.begin(), paths.end());
     return paths;

@@ -38,7 +38,10 @@ Result<std::vector<uint8_t>> ReadBytes(std::string_view relativePath);
 bool Exists(std::string_view relativePath);
 // Content files directly in a content folder ("" is the root) whose names end with
 // `suffix`, as sorted content paths ("templates/thug.json"); empty for a missing folder.
-std::vector<std::string> List(std::string_view relativeFolder, std::string_view suffix);
+// With `includeSubfolders`, the files of every folder below it too
+// ("templates/enemies/thug.json").
+std::vector<std::string> List(std::string_view relativeFolder, std::string_view suffix,
+                              bool includeSubfolders = false);
 
 // JSON content as a Value: objects become records (keys in file order), arrays
 // lists, integers ints (beyond an int's range floats), other numbers floats.

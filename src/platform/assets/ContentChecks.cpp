@@ -106,9 +106,9 @@ Result<void> ValidateContent(std::vector<std::string>& problems) {
         problems.push_back(scenes.ErrorMessage());
     }
 
-    // Templates in the folder, and any the scenes loaded from elsewhere.
+    // Templates in the folder and its subfolders, and any the scenes loaded from elsewhere.
     std::set<std::string> templates;
-    for (std::string& path : Content::List("templates", ".json")) templates.insert(std::move(path));
+    for (std::string& path : Content::List("templates", ".json", true)) templates.insert(std::move(path));
     for (std::string& path : detail::LoadedTemplatePaths()) templates.insert(std::move(path));
     for (const std::string& path : templates) CheckFile(path, true, typeChecks, problems);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -15,6 +17,11 @@ constexpr Vec3 kUp{0, 1, 0};
 constexpr Vec3 kDown{0, -1, 0};
 // A jump has left the ground for good once this long has passed since it began.
 constexpr float kLandingGrace = 0.2f;
+// The fist's hit box: its centre point at chest height, its top and bottom points above
+// and below, each a small sphere.
+constexpr float kFistHeight = 1.2f;
+constexpr float kFistSpread = 0.25f;
+constexpr float kFistRadius = 0.15f;
 
 float ClampToReach(float axis) {
     return Math::Clamp(axis, -ThirdPersonController::kStickReach, ThirdPersonController::kStickReach);
@@ -49,6 +56,7 @@ void ThirdPersonController::OnFrame() {
 void ThirdPersonController::OnPhysicsStep() {
     const float seconds = Time::FixedDeltaTime();
     UpdateMotor(seconds);
+    UpdatePunch(seconds);
     UpdateAnimator();
     if (hud) hud->Refresh(currentHealth, maxHealth, seconds);
 }
@@ -64,6 +72,42 @@ void ThirdPersonController::Jump() {
     velocity.y = std::sqrt(std::max(0.0f, -2 * Physics::Gravity().y * jumpHeight));
     body->SetVelocity(velocity);
     if (animator) animator->SetBool("IsJumping", true);
+}
+
+void ThirdPersonController::Punch() {
+    if (!grounded || isJumping || isDead || lockMovement || punchTime >= 0) return;
+    punchTime = 0;
+    if (animator) animator->SetTrigger("MeleeAttack");
+}
+
+void ThirdPersonController::UpdatePunch(float seconds) {
+    if (punchTime < 0) return;
+    const float before = punchTime;
+    punchTime += seconds;
+    if (before < punchHitDelay && punchTime >= punchHitDelay) LandPunch();
+    if (punchTime >= punchSeconds) punchTime = -1;
+}
+
+void ThirdPersonController::LandPunch() {
+    const Transform& t = GetTransform();
+    const Vec3 centre = t.Position() + kUp * kFistHeight + t.Forward() * punchReach;
+    // Highest priority first: a collider reached at the centre is hit there.
+    const std::pair<FistPoint, Vec3> points[] = {{FistPoint::Centre, centre},
+                                                 {FistPoint::Top, centre + kUp * kFistSpread},
+                                                 {FistPoint::Bottom, centre - kUp * kFistSpread}};
+    std::vector<std::pair<Ref<Collider>, FistPoint>> hits;
+    for (const auto& [point, at] : points) {
+        for (Collider* c : Physics::OverlapSphere(at, kFistRadius)) {
+            if (c->Owner().IsDescendantOf(Owner()) || &c->Owner() == &Owner()) continue;
+            const bool seen = std::any_of(hits.begin(), hits.end(), [&](const auto& h) { return h.first == c; });
+            if (!seen) hits.emplace_back(c, point);
+        }
+    }
+    for (const auto& [collider, point] : hits) {
+        if (!collider) continue;
+        if (point != FistPoint::Bottom) SendToObject(collider->Owner(), "TakeDamage", Value(punchDamage));
+        if (collider) OnFistHit(*collider, point);  // the message may have destroyed it
+    }
 }
 
 void ThirdPersonController::ToggleCrouch() {
@@ -172,11 +216,16 @@ void ThirdPersonController::Describe(TypeInfo<ThirdPersonController>& t) {
         .field("rotationSpeed", &ThirdPersonController::rotationSpeed)
         .field("jumpHeight", &ThirdPersonController::jumpHeight)
         .field("groundDistance", &ThirdPersonController::groundDistance)
+        .field("punchDamage", &ThirdPersonController::punchDamage)
+        .field("punchReach", &ThirdPersonController::punchReach)
+        .field("punchHitDelay", &ThirdPersonController::punchHitDelay)
+        .field("punchSeconds", &ThirdPersonController::punchSeconds)
         .field("cameraTransform", &ThirdPersonController::cameraTransform)
         .field("animator", &ThirdPersonController::animator)
         .field("hud", &ThirdPersonController::hud)
         .method("Jump", &ThirdPersonController::Jump)
-        .method("ToggleCrouch", &ThirdPersonController::ToggleCrouch);
+        .method("ToggleCrouch", &ThirdPersonController::ToggleCrouch)
+        .method("Punch", &ThirdPersonController::Punch);
 }
 HG_REGISTER_TYPE(ThirdPersonController)
 

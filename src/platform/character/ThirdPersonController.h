@@ -18,6 +18,7 @@ namespace hg {
 
 class Rigidbody;
 class CapsuleCollider;
+class Collider;
 
 class ThirdPersonController : public Behaviour {
 public:
@@ -66,8 +67,23 @@ public:
     const AnimatorStateInfo& BaseLayerState() const { return baseLayerState; }
     const AnimatorStateInfo& FullBodyLayerState() const { return fullBodyLayerState; }
 
+    // Fist combat. A punch fires the animator trigger "MeleeAttack"; `punchHitDelay` later
+    // the fist's hit box looks at three points `punchReach` ahead of the chest (top, centre,
+    // bottom, 0.25 apart). Every other character's or prop's solid collider there is hit
+    // once, at the centre if it reaches the centre, else at the top, else at the bottom:
+    // a hit at the top or the centre sends it "TakeDamage" with `punchDamage`, and every
+    // hit is handed to OnFistHit.
+    enum class FistPoint { Top = 0, Centre = 1, Bottom = 2 };
+    int punchDamage = 10;
+    float punchReach = 0.6f;      // scene units ahead of the body's centre
+    float punchHitDelay = 0.25f;  // seconds of game time from the punch to its hit
+    float punchSeconds = 0.5f;    // seconds of game time before the next punch may start
+
     // Jumps when standing on ground, not crouching and not already in a jump or pose.
     void Jump();
+    // Punches when standing on ground, alive, free to move and not in a jump, a pose or
+    // another punch.
+    void Punch();
     // Crouches or stands up (when on the ground and not in a jump or pose).
     void ToggleCrouch();
 
@@ -83,6 +99,8 @@ protected:
     // Once, at the end of the health check that found health at 0 or below, after the
     // HUD's message.
     virtual void OnDeath() {}
+    // Each collider a punch hit, after any "TakeDamage" it was sent.
+    virtual void OnFistHit(Collider&, FistPoint) {}
 
 private:
     void UpdateMotor(float seconds);
@@ -91,6 +109,8 @@ private:
     void RecoverHealth(float seconds);
     void Move(float seconds);
     void UpdateAnimator();
+    void UpdatePunch(float seconds);
+    void LandPunch();
 
     Ref<Rigidbody> body;
     Ref<CapsuleCollider> capsule;
@@ -98,6 +118,7 @@ private:
     bool grounded = false;
     bool ownJump = false;       // isJumping was raised by Jump
     float jumpAirTime = 0;      // seconds since Jump; landing counts only after a moment
+    float punchTime = -1;       // seconds since Punch; negative while not punching
     AnimatorStateInfo baseLayerState;
     AnimatorStateInfo fullBodyLayerState;
 };

@@ -184,6 +184,8 @@ constexpr const char* kKeyNames[] = {
     "Left", "Right", "Up", "Down",
     "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "GamepadA", "GamepadB", "GamepadX", "GamepadY", "GamepadLeftShoulder", "GamepadRightShoulder",
+    "GamepadDPadUp", "GamepadDPadDown", "GamepadDPadLeft", "GamepadDPadRight", "GamepadStart",
 };
 static_assert(std::size(kKeyNames) == kKeyCount - 1);
 
@@ -192,6 +194,24 @@ constexpr KeyAlias kAliases[] = {
     {"LeftArrow", Key::Left},      {"RightArrow", Key::Right},    {"UpArrow", Key::Up},
     {"DownArrow", Key::Down},      {"LeftCtrl", Key::LeftControl}, {"RightCtrl", Key::RightControl},
 };
+
+std::optional<Key> GamepadKey(uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_A: return Key::GamepadA;
+        case SDL_CONTROLLER_BUTTON_B: return Key::GamepadB;
+        case SDL_CONTROLLER_BUTTON_X: return Key::GamepadX;
+        case SDL_CONTROLLER_BUTTON_Y: return Key::GamepadY;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::GamepadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::GamepadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::GamepadDPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::GamepadDPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::GamepadDPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::GamepadDPadRight;
+        case SDL_CONTROLLER_BUTTON_START: return Key::GamepadStart;
+        default: return std::nullopt;
+    }
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -361,7 +381,9 @@ void HandleSdlEvent(const void* sdlEvent) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) InjectKey(Key::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (const std::optional<Key> key = GamepadKey(e.cbutton.button)) {
+                InjectKey(*key, e.type == SDL_CONTROLLERBUTTONDOWN);
+            }
             break;
         default:
             break;

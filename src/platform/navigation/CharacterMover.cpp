@@ -24,9 +24,18 @@ void CharacterMover::OnEnable() {
 
 void CharacterMover::OnFirstFrame() { FindParts(); }
 
+float CharacterMover::GroundSpeed(float blend) const {
+    constexpr float kWalkBlend = 0.5f;
+    if (blend <= kWalkBlend) return walkSpeed * blend / kWalkBlend;
+    if (blend <= 1) return walkSpeed + (runSpeed - walkSpeed) * (blend - kWalkBlend) / (1 - kWalkBlend);
+    return runSpeed * blend;
+}
+
 void CharacterMover::Move(Vec3 velocity) {
     const float dt = Time::FixedDeltaTime();
     const Vec3 flat(velocity.x, 0, velocity.z);
+    const float blend = Math::Length(flat);
+    const Vec3 ground = blendSpeeds && blend > 1e-6f ? flat * (GroundSpeed(blend) / blend) : flat;
     Transform& t = GetTransform();
     const Quat facing = t.Rotation();
 
@@ -40,13 +49,13 @@ void CharacterMover::Move(Vec3 velocity) {
 
     if (Rigidbody* rb = body.Get()) {
         if (rb->isKinematic) {
-            rb->MovePosition(t.Position() + flat * dt);
+            rb->MovePosition(t.Position() + ground * dt);
         } else {
-            rb->SetVelocity(Vec3(flat.x, rb->Velocity().y, flat.z));
+            rb->SetVelocity(Vec3(ground.x, rb->Velocity().y, ground.z));
         }
         rb->MoveRotation(turned);
     } else {
-        t.SetPositionAndRotation(t.Position() + flat * dt, turned);
+        t.SetPositionAndRotation(t.Position() + ground * dt, turned);
     }
 
     if (Animator* a = animator.Get()) {
@@ -58,7 +67,13 @@ void CharacterMover::Move(Vec3 velocity) {
 }
 
 void CharacterMover::Describe(TypeInfo<CharacterMover>& t) {
-    t.base<Behaviour>().field("turnSpeed", &CharacterMover::turnSpeed).method("Move", &CharacterMover::Move);
+    t.base<Behaviour>()
+        .field("turnSpeed", &CharacterMover::turnSpeed)
+        .field("blendSpeeds", &CharacterMover::blendSpeeds)
+        .field("walkSpeed", &CharacterMover::walkSpeed)
+        .field("runSpeed", &CharacterMover::runSpeed)
+        .method("Move", &CharacterMover::Move)
+        .method("GroundSpeed", &CharacterMover::GroundSpeed);
 }
 HG_REGISTER_TYPE(CharacterMover)
 

@@ -5,6 +5,12 @@
 // counted at most 1 unit per second long), "Turn" the angle to the motion in radians.
 // It never crouches or jumps.
 //
+// Paced by the animation (`blendSpeeds`): the velocity given is the walk/run blend the
+// character's animation plays, as an agent's speed states it (0.5 walks, 1 runs), and
+// the mover turns it into ground speed through the walk and run cycles: a blend of 0.5
+// covers `walkSpeed` units per second, 1 covers `runSpeed`, linearly between and below,
+// and past 1 in proportion to the run. Otherwise the velocity is the ground speed.
+//
 // The character is its object's Rigidbody when it has one (a dynamic body keeps its
 // own fall; a kinematic one is carried), otherwise its transform. The body and the
 // animator are looked up when the mover is enabled and again before its first frame.
@@ -20,6 +26,12 @@ class Rigidbody;
 class CharacterMover final : public Behaviour {
 public:
     float turnSpeed = 360.0f;  // degrees per second toward the direction of motion
+    bool blendSpeeds = false;  // the velocity is the animation's walk/run blend
+    float walkSpeed = 1.5f;    // scene units per second of the walk cycle (blend 0.5)
+    float runSpeed = 4.0f;     // scene units per second of the run cycle (blend 1)
+
+    // The ground speed of a walk/run blend, as above.
+    float GroundSpeed(float blend) const;
 
     // Moves by `velocity` (scene units per second, across the ground; its height is
     // ignored) over the current physics step. Zero stands.

@@ -96,6 +96,11 @@ void Impl::Rebuild(int slot) {
         }
     }
     body.setCollisionShape(shape);
+    btVector3 sweepCentre;
+    btScalar sweepRadius = 0;
+    if (rb.continuousCollisionDetection) shape->getBoundingSphere(sweepCentre, sweepRadius);
+    body.setCcdMotionThreshold(sweepRadius * 0.5f);
+    body.setCcdSweptSphereRadius(sweepRadius * 0.5f);
     body.setMassProps(rb.isKinematic ? 0.0f : mass, inertia);
     int flags = body.getCollisionFlags();
     flags = rb.isKinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT

@@ -85,6 +85,7 @@ void Rigidbody::Describe(TypeInfo<Rigidbody>& t) {
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("constraints", &Rigidbody::constraints)
+        .field("continuousCollisionDetection", &Rigidbody::continuousCollisionDetection)
         .property("velocity", &Rigidbody::Velocity, &Rigidbody::SetVelocity)
         .property("angularVelocity", &Rigidbody::AngularVelocity, &Rigidbody::SetAngularVelocity)
         .method("AddForce", &Rigidbody::AddForce)

@@ -50,6 +50,10 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // Sweeps the body along each step's motion so a fast one (a thrown blade, a grenade)
+    // meets what lies in its path instead of passing through it. Read when the body
+    // joins the world or its shape, mass or kind changes.
+    bool continuousCollisionDetection = false;
 
     // Metres per second, world space; a kinematic body has the velocity of its last move.
     // Setting it does nothing to a kinematic body.

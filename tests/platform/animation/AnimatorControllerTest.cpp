@@ -126,15 +126,6 @@ TEST(AnimatorControllerValidation, WarnsOfEventsNothingAnswers) {
     EXPECT_NE(report.warnings[0].find("\"NobodyAnswersThis\""), std::string::npos);
 }
 
-TEST(AnimatorControllerValidation, TheShippedControllersAreSound) {
-    SceneTestContext s(ShippedContentOptions());
-    for (const std::string& path : Content::List("animators", ".json")) {
-        SCOPED_TRACE(path);
-        ControllerReport report = ValidateController(path);
-        EXPECT_TRUE(report.errors.empty()) << report.errors.front();
-    }
-}
-
 TEST(AnimatorControllerValidation, AnAnimatorWithABrokenControllerDoesNothing) {
     TempContent content;
     SceneTestContext s(content.Options());

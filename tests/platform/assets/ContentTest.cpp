@@ -96,6 +96,7 @@ TEST(ContentFiles, ReadWholeFilesAndNameWhatIsMissing) {
     ASSERT_TRUE(read.Ok()) << read.ErrorMessage();
     EXPECT_EQ(std::string(read.Value().begin(), read.Value().end()), bytes);
     EXPECT_THAT(Content::List("audio", ".ogg"), ElementsAre("audio/a.ogg", "audio/b.ogg"));
+    EXPECT_THAT(Content::List("audio", ".ogg", true), ElementsAre("audio/a.ogg", "audio/b.ogg", "audio/deeper/c.ogg"));
     EXPECT_TRUE(Content::List("nowhere", ".ogg").empty());
 
     auto missing = Content::ReadText("audio/none.ogg");

@@ -1,0 +1,98 @@
+#pragma once
+// A level scene with enemies built in code as the enemy templates wire them: a baked
+// floor, the player, the level manager, and characters with an agent, AI follow, an
+// animated mover, a capsule, a rigidbody, an animator running a small controller with
+// the enemy parameters, health, the combat components and an "EnemyVision" child.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../level/LevelTestScene.h"
+#include "TempContent.h"
+#include "combat/HandToHandCombat.h"
+#include "combat/MeleeWeapons.h"
+#include "combat/RangedWeapons.h"
+#include "enemies/EnemyAI_Alternate.h"
+#include "enemies/HealthManager.h"
+#include "platform/navigation/AIFollow.h"
+#include "platform/navigation/CharacterMover.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavMeshSurface.h"
+
+namespace hg::enemy_test {
+
+constexpr const char* kEnemyController = R"({
+  "parameters": [
+    { "name": "StartAnim", "type": "bool" }, { "name": "FightStance", "type": "bool" },
+    { "name": "Aim", "type": "bool" }, { "name": "Dead", "type": "bool" },
+    { "name": "PunchA", "type": "trigger" }, { "name": "PunchB", "type": "trigger" },
+    { "name": "Swing1", "type": "trigger" }, { "name": "Swing2", "type": "trigger" },
+    { "name": "Fire", "type": "trigger" }, { "name": "GetHit", "type": "trigger" },
+    { "name": "Forward", "type": "float" }, { "name": "Turn", "type": "float" } ],
+  "layers": [ { "name": "Base Layer", "defaultState": "Idle", "states": [
+    { "name": "Idle", "length": 1, "loop": true }, { "name": "Watch", "length": 1, "loop": true } ] } ] })";
+
+struct EnemyOptions {
+    OPTIMIZED_AI optimized = OPTIMIZED_AI::NO;
+    NPC_STATE state = NPC_STATE::Idle_Watch;
+    ATTACK_TYPE attack = ATTACK_TYPE::HandToHand;
+    int health = 100;
+};
+
+class EnemyScene : public level_test::LevelScene {
+public:
+    EnemyScene() {
+        content.Write("animators/test_enemy.json", kEnemyController);
+        // The player's controller loads on its first advance, from this folder.
+        std::ifstream playerStates(std::string(HG_CONTENT_DIR) + "/animators/player.json");
+        content.Write("animators/player.json", std::string(std::istreambuf_iterator<char>(playerStates), {}));
+        SceneObject::Find("Floor")->Add<NavMeshSurface>();
+        s.Frames(1);
+    }
+
+    // An enemy tagged "Enemy" at `position` facing `yaw`, its fields set before creation.
+    EnemyAI_Alternate& Enemy(const std::string& name, Vec3 position, EnemyOptions options = {}, float yaw = 0) {
+        SceneObject& o = s.Object(name);
+        o.SetActive(false);
+        o.SetTag("Enemy");
+        o.GetTransform().SetPosition(position);
+        o.GetTransform().SetEulerAngles(Vec3(0, yaw, 0));
+        o.Add<HealthManager>().health = options.health;
+        o.Add<NavAgent>();
+        o.Add<AIFollow>();
+        o.Add<CharacterMover>().blendSpeeds = true;
+        auto& capsule = o.Add<CapsuleCollider>();
+        capsule.center = Vec3(0, 0.9f, 0);
+        capsule.radius = 0.3f;
+        capsule.height = 1.8f;
+        o.Add<Rigidbody>().constraints = RigidbodyConstraints::FreezeRotation;
+        o.Add<Animator>().SetController("animators/test_enemy.json");
+        o.Add<AudioSource>();
+        o.Add<HandToHandCombat>().Hand2Hand_Attack_Speed = 1;
+        o.Add<MeleeWeapons>();
+        o.Add<RangedWeapons>();
+        auto& ai = o.Add<EnemyAI_Alternate>();
+        ai.Optimized_AI = options.optimized;
+        ai.NPCState = options.state;
+        ai.Current_Attack_Type = options.attack;
+        ai.EnemyVision = &s.Object("EnemyVision", &o);
+        ai.rightforearm = &s.Object("RightForearm", &o);
+        o.SetActive(true);
+        return ai;
+    }
+
+    static int Health(const EnemyAI_Alternate& enemy) { return enemy.Owner().Get<HealthManager>()->health; }
+    static NavAgent& Agent(const EnemyAI_Alternate& enemy) { return *enemy.Owner().Get<NavAgent>(); }
+    static Animator& Anim(const EnemyAI_Alternate& enemy) { return *enemy.Owner().Get<Animator>(); }
+    // A trigger the controller never consumes: read and clear it.
+    static bool TakeTrigger(const EnemyAI_Alternate& enemy, const char* name) {
+        Animator& a = Anim(enemy);
+        const bool set = a.GetBool(name);
+        a.ResetTrigger(name);
+        return set;
+    }
+
+    TempContent content{"hg-enemies"};
+};
+
+}  // namespace hg::enemy_test
