@@ -70,7 +70,6 @@ struct FightLevel {
     bool ok = false;
 
     explicit FightLevel(int hunters) {
-        Content::SetRoot(HG_CONTENT_DIR);
         EngineOptions options;
         options.contentDir = HG_CONTENT_DIR;
         options.dataDir = dir.path;

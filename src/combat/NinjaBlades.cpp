@@ -2,7 +2,7 @@
 
 #include "enemies/EnemyAI_Alternate.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Layers.h"
+#include "platform/assets/Layers.h"
 #include "player/PlayerController.h"
 
 namespace hg {

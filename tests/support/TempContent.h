@@ -37,4 +37,11 @@ public:
     const std::string root;
 };
 
+// A fixture's own content folder, as a base listed before the base that makes the
+// engine reading it (bases are built in the order they are listed).
+struct OwnContent {
+    explicit OwnContent(const std::string& prefix) : content(prefix) {}
+    TempContent content;
+};
+
 }  // namespace hg

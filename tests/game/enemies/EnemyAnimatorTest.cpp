@@ -12,15 +12,13 @@ namespace {
 // The shipped controllers name the game's state behaviours, so they are checked with
 // the game's types registered.
 TEST(ShippedAnimators, EveryControllerIsSoundAndItsEventsAreAnswered) {
-    const std::string previous = Content::Root();
-    Content::SetRoot(HG_CONTENT_DIR);
+    SceneTestContext s(ShippedContentOptions());
     for (const std::string& path : Content::List("animators", ".json")) {
         SCOPED_TRACE(path);
         const ControllerReport report = ValidateController(path);
         EXPECT_TRUE(report.errors.empty()) << report.errors.front();
         EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
     }
-    Content::SetRoot(previous);
 }
 
 }  // namespace

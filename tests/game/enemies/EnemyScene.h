@@ -39,9 +39,9 @@ struct EnemyOptions {
     int health = 100;
 };
 
-class EnemyScene : public level_test::LevelScene {
+class EnemyScene : public OwnContent, public level_test::LevelScene {
 public:
-    EnemyScene() {
+    EnemyScene() : OwnContent("hg-enemies"), LevelScene(Options{}, content.Options()) {
         content.Write("animators/test_enemy.json", kEnemyController);
         // The player's controller loads on its first advance, from this folder.
         std::ifstream playerStates(std::string(HG_CONTENT_DIR) + "/animators/player.json");
@@ -92,7 +92,6 @@ public:
         return set;
     }
 
-    TempContent content{"hg-enemies"};
 };
 
 }  // namespace hg::enemy_test

@@ -31,7 +31,9 @@ public:
     };
 
     LevelScene() : LevelScene(Options{}) {}
-    explicit LevelScene(Options options) {
+    // `engine` says which content the scene reads: the shipped content unless a test
+    // brings its own.
+    explicit LevelScene(Options options, EngineOptions engine = ShippedContentOptions()) : s(std::move(engine)) {
         EXPECT_TRUE(Prefs::Open(s.DataDir(), true).Ok());
         SceneObject& floor = s.Object("Floor");
         floor.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
@@ -93,7 +95,7 @@ public:
     }
     bool Frozen() const { return Time::TimeScale() == 0; }
 
-    SceneTestContext s{ShippedContentOptions()};
+    SceneTestContext s;
     SceneObject* player = nullptr;
     Animator* animator = nullptr;
     PlayerController* controller = nullptr;

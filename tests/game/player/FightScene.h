@@ -39,9 +39,9 @@ struct EnemyParts {
     bool body = true;
 };
 
-class FightScene : public level_test::LevelScene {
+class FightScene : public OwnContent, public level_test::LevelScene {
 public:
-    FightScene() {
+    FightScene() : OwnContent("hg-fight"), LevelScene(Options{}, content.Options()) {
         content.Write("animators/fight_enemy.json", kEnemyStates);
         std::filesystem::copy_file(std::string(HG_CONTENT_DIR) + "/animators/player.json",
                                    content.root + "/animators/player.json");
@@ -99,7 +99,6 @@ public:
     }
     static int Health(const EnemyAI_Alternate& enemy) { return enemy.Owner().Get<HealthManager>()->health; }
 
-    TempContent content{"hg-fight"};
     UIButton* specialButton = nullptr;
     SpecialAttackZoneScript* zone = nullptr;
     PlayerScript* script = nullptr;

@@ -95,8 +95,9 @@ std::unique_ptr<EngineAccess::SceneSource> MakeTestScenes() {
     return MakeCodeScenes({{"Menu", BuildMenu}, {"Level", BuildLevel}});
 }
 
-ScenarioRun RunScript(const std::string& script, const std::string& dataDir) {
+ScenarioRun RunScript(const std::string& script, const std::string& dataDir, const std::string& contentDir) {
     LaunchOptions options;
+    options.contentDir = contentDir;
     options.dataDir = dataDir.empty() ? MakeTempDir("hg-scenario") : dataDir;
     options.sceneSource = [] { return MakeTestScenes(); };
     App app(options);

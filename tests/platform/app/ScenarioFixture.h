@@ -82,11 +82,13 @@ public:
 //   Level [Probe count 1]
 std::unique_ptr<EngineAccess::SceneSource> MakeTestScenes();
 
-// Runs `script` in a fresh data folder (or `dataDir`); the output and whether it passed.
+// Runs `script` in a fresh data folder (or `dataDir`), reading `contentDir` when one is
+// given; the output and whether it passed.
 struct ScenarioRun {
     std::string output;
     bool passed = false;
 };
-ScenarioRun RunScript(const std::string& script, const std::string& dataDir = {});
+ScenarioRun RunScript(const std::string& script, const std::string& dataDir = {},
+                      const std::string& contentDir = {});
 
 }  // namespace hg::scenario_test

@@ -28,7 +28,8 @@ TEST(SpawnCommand, CopiesATemplateIntoTheRunningSceneAsANamedRootThatWakesAsACop
         "frames 2\n"
         "expect Box1:Probe.framesSeen == 2\n"
         "expect Box2:Probe.count == 3\n"
-        "expect Crate:Probe.count == 3\n");
+        "expect Crate:Probe.count == 3\n",
+        {}, content.root);
     // The copies go by their new names only: no object named after the template is left.
     EXPECT_FALSE(run.passed);
     EXPECT_THAT(run.output, HasSubstr("7 passed, 1 failed")) << run.output;
@@ -52,7 +53,7 @@ TEST(SpawnCommand, ABadLineNamesWhatIsWrong) {
         {"spawn ../crate.json as Box at [0, 0, 0]", "spawn ../crate.json: "},
     };
     for (const Case& c : cases) {
-        auto run = RunScript("start\n" + std::string(c.line) + "\nexpect scene == 0\n");
+        auto run = RunScript("start\n" + std::string(c.line) + "\nexpect scene == 0\n", {}, content.root);
         EXPECT_FALSE(run.passed) << c.line;
         EXPECT_THAT(run.output, HasSubstr("error line 2 in test.scn: " + std::string(c.message)))
             << c.line << "\n" << run.output;
