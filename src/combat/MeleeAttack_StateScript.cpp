@@ -9,6 +9,7 @@
 namespace hg {
 
 void MeleeAttack_StateScript::OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) {
+    openedThisPass = false;
     if (characterType != CharacterType::Player) return;
     animator.SetInteger("MeleeAttackID", 0);
     auto* player = animator.Owner().Get<PlayerScript>();
@@ -18,8 +19,10 @@ void MeleeAttack_StateScript::OnStateEnter(Animator& animator, const AnimatorSta
 
 void MeleeAttack_StateScript::OnStateUpdate(Animator& animator, const AnimatorStateInfo& state, int) {
     const float t = state.normalizedTime;
-    const bool open = startDamage <= t && t <= endDamage;
-    const bool closed = !open && t > endDamage;
+    const bool inWindow = startDamage <= t && t <= endDamage;
+    const bool open = inWindow && !openedThisPass;
+    if (open) openedThisPass = true;
+    const bool closed = !inWindow && t > endDamage;
     const bool over = t > allowMovementAt;
     if (characterType == CharacterType::Player) {
         auto* player = animator.Owner().Get<PlayerScript>();

@@ -1,8 +1,10 @@
 #pragma once
 // MeleeAttack_StateScript: the damage window of a melee attack state. Times are the
-// state's normalized time (1 is one pass of its clip). Inside [startDamage, endDamage]
-// the owner's window is open, after endDamage it is closed, and after allowMovementAt
-// the attack counts as over (every later update says so again).
+// state's normalized time (1 is one pass of its clip). The owner's window opens once
+// each time the state is entered, when the time reaches [startDamage, endDamage]; it
+// closes after endDamage, or earlier when a hit closes it, and stays closed for the
+// rest of that pass, so one swing hurts at most once. After allowMovementAt the
+// attack counts as over (every later update says so again).
 #include "platform/animation/StateBehaviour.h"
 
 namespace hg {
@@ -21,6 +23,9 @@ public:
     void OnStateUpdate(Animator& animator, const AnimatorStateInfo& state, int layer) override;
 
     static void Describe(TypeInfo<MeleeAttack_StateScript>& t);
+
+private:
+    bool openedThisPass = false;
 };
 
 HG_ENUM_NAMES(CharacterType, {"Player", 0}, {"EnemyAlternate_AI", 1})

@@ -55,6 +55,31 @@ TEST(MeleeWindow, OpensOnlyBetweenItsTimesForTheEnemyAndThePlayer) {
     }
 }
 
+TEST(MeleeWindow, AFistRestingOnThePlayerThroughTheWholeWindowHurtsOnceASwing) {
+    EnemyScene scene;
+    scene.content.Write("animators/swing.json", SwingController("EnemyAlternate_AI"));
+    EnemyAI_Alternate& thug = scene.Enemy("Thug", Vec3(0, 0, 10));
+    SceneObject& fist = *thug.rightforearm;
+    auto& shape = fist.Add<BoxCollider>();
+    shape.isTrigger = true;
+    shape.size = Vec3(0.6f);
+    auto& box = fist.Add<HitCheck>();
+    box.Attack_Type = AttackType::Hand2Hand;
+    box.eai = &thug;
+    box.HitObjectTags = {"Player"};
+    box.damage = 15;
+    fist.GetTransform().SetPosition(scene.player->GetTransform().Position() + Vec3(0, 0.9f, 0));
+    Animator& animator = EnemyScene::Anim(thug);
+    animator.SetController("animators/swing.json");
+    scene.s.Frames(1);
+    thug.Current_Attack_Type = ATTACK_TYPE::HandToHand;
+    for (const float healthAfter : {85.0f, 70.0f}) {
+        animator.Play("Swing", 0, 0);
+        scene.s.Simulate(1.0);
+        EXPECT_FLOAT_EQ(scene.controller->currentHealth, healthAfter);
+    }
+}
+
 // A hit box in front of a character of `ownerType` touching the player, window open.
 struct BoxCase {
     ATTACK_TYPE owner;
