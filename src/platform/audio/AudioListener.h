@@ -11,6 +11,11 @@ public:
     // Listeners enabled and active right now.
     static int LiveCount();
 
+    // The player's music and effects volumes (AudioSystem), for settings screens to
+    // bind: clamped to 0..1, stored, heard at once.
+    void SetMusicVolume(float volume);
+    void SetEffectsVolume(float volume);
+
     void OnEnable() override;
     void OnDisable() override;
 

@@ -13,11 +13,15 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
 
 namespace hg {
 
 namespace {
 constexpr int kChannels = 32;  // sounds heard at once; more play on silently
+
+// A stored volume outside 0..1 (an old or hand-edited store) is read as the nearest.
+float StoredVolume(const char* key) { return std::clamp(Prefs::GetFloat(key, 1), 0.0f, 1.0f); }
 }  // namespace
 
 struct AudioSystem::Impl {
@@ -100,6 +104,26 @@ AudioSystem::~AudioSystem() {
 AudioSystem* AudioSystem::Current() { return Engine::Find<AudioSystem>(); }
 
 bool AudioSystem::HasRealDevice() const { return impl->real; }
+
+AudioSystem::Volumes& AudioSystem::StoredVolumes() const {
+    if (!volumes) volumes = Volumes{StoredVolume(kMusicVolumeKey), StoredVolume(kEffectsVolumeKey)};
+    return *volumes;
+}
+
+float AudioSystem::KindVolume(bool music) const {
+    const Volumes& v = StoredVolumes();
+    return music ? v.music : v.effects;
+}
+
+void AudioSystem::SetMusicVolume(float volume) {
+    StoredVolumes().music = std::clamp(volume, 0.0f, 1.0f);
+    Prefs::SetFloat(kMusicVolumeKey, StoredVolumes().music);
+}
+
+void AudioSystem::SetEffectsVolume(float volume) {
+    StoredVolumes().effects = std::clamp(volume, 0.0f, 1.0f);
+    Prefs::SetFloat(kEffectsVolumeKey, StoredVolumes().effects);
+}
 
 AudioSystem::DeviceVoice AudioSystem::Start(const AudioClip& clip, float volume, bool loop) {
     DeviceVoice voice{-1, ++impl->serials};

@@ -6,8 +6,14 @@
 // a voice plays for its clip's length in real seconds (audio goes on at time scale
 // 0), and the clock of every voice stops while the engine is paused. Sources never
 // learn which device they play on.
+//
+// The player's two volumes, music and effects (0..1), scale every source of their
+// kind (AudioSource::music). They are stored under kMusicVolumeKey and
+// kEffectsVolumeKey, read when first needed (full volume when absent), written
+// through when set, and a change reaches the sounds already playing.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Subsystem.h"
@@ -27,6 +33,16 @@ public:
     void LateUpdate(float realSeconds) override;
 
     bool HasRealDevice() const;
+
+    static constexpr const char* kMusicVolumeKey = "hg.musicVolume";
+    static constexpr const char* kEffectsVolumeKey = "hg.effectsVolume";
+    float MusicVolume() const { return KindVolume(true); }
+    float EffectsVolume() const { return KindVolume(false); }
+    // Clamped to 0..1 and stored.
+    void SetMusicVolume(float volume);
+    void SetEffectsVolume(float volume);
+    // The volume of a source's kind.
+    float KindVolume(bool music) const;
 
     // The running engine's audio system, or nullptr when no engine runs.
     static AudioSystem* Current();
@@ -50,6 +66,12 @@ private:
     std::unique_ptr<Impl> impl;
     std::vector<AudioSource*> playing;
     bool paused = false;
+    struct Volumes {
+        float music = 1;
+        float effects = 1;
+    };
+    Volumes& StoredVolumes() const;
+    mutable std::optional<Volumes> volumes;  // empty until first needed
 };
 
 }  // namespace hg
