@@ -19,7 +19,7 @@ void Footsteps::OnFrame() {
     const Vec3 now = Owner().GetTransform().Position();
     const float moved = Math::Length(Vec3(now.x - lastPosition.x, 0, now.z - lastPosition.z));
     lastPosition = now;
-    if (!controller || !controller->IsGrounded() || controller->isDead || moved > 2 * strideLength) {
+    if (!controller || !controller->IsGrounded() || moved > 2 * strideLength) {
         walked = 0;
         return;
     }

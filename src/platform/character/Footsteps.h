@@ -1,7 +1,7 @@
 #pragma once
 // Footsteps: the sound of a character's feet. While the ThirdPersonController on its
-// object stands on ground and lives, each `strideLength` its object moves across the
-// ground plays the next of `steps`, in turn, once through the AudioSource on the
+// object stands on ground, each `strideLength` its object moves across the ground
+// plays the next of `steps`, in turn, once through the AudioSource on the
 // object. A jump, a fall or a placement (a move of more than two strides in a frame)
 // starts the stride over. Missing parts (no controller, no source, no steps) keep it
 // silent.
