@@ -21,7 +21,7 @@ void AudioSource::Play() {
     }
     givenVolume = volume;
     givenKindVolume = system->KindVolume(music);
-    own = Voice{clip, 0, 1, loop, system->Start(clip, DeviceVolume(*system, 1), loop)};
+    own = Voice{clip, 0, 1, loop, system->Start(clip, DeviceVolume(*system, 1), loop, music)};
     ownPlaying = true;
     Listed();
 }

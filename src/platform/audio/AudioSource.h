@@ -22,7 +22,9 @@ public:
     float volume = 1;          // 0..1; a change reaches sounds already playing
     bool loop = false;         // Play repeats `clip` until Stop
     bool playOnAwake = false;  // Play each time the source becomes enabled and active
-    bool music = false;        // heard at the player's music volume; otherwise at the effects volume
+    // Heard at the player's music volume (otherwise at the effects volume); Play
+    // streams `clip` as it plays, one music at a time, the newest heard.
+    bool music = false;
 
     // Starts `clip` from its beginning on the source's own voice (a sound already on
     // it stops). No clip: nothing plays.

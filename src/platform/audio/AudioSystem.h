@@ -49,14 +49,17 @@ public:
 
     // What a source holds for one sound on the device.
     struct DeviceVoice {
-        int channel = -1;  // -1: nothing audible (silent device, or no channel was free)
+        int channel = -1;       // -1: nothing audible (silent device, or no channel was free)
+        bool streamed = false;  // the device's one streamed voice instead of a channel
         uint64_t serial = 0;
     };
 
 private:
     friend class AudioSource;
-    // Starts `clip` at `volume` (0..1); `loop` repeats it until stopped.
-    DeviceVoice Start(const AudioClip& clip, float volume, bool loop);
+    // Starts `clip` at `volume` (0..1); `loop` repeats it until stopped. A streamed
+    // voice is decoded while it plays, for long music: the device has one, and a new
+    // one takes it over (the voice it replaces goes on silently).
+    DeviceVoice Start(const AudioClip& clip, float volume, bool loop, bool streamed = false);
     void Stop(DeviceVoice voice);
     void SetVolume(DeviceVoice voice, float volume);
     void Playing(AudioSource& source);     // the source has a voice: advance it from now on
