@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "SceneTestContext.h"
+#include "TempContent.h"
+#include "platform/assets/ContentChecks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/Footsteps.h"
 #include "platform/character/ThirdPersonController.h"
@@ -97,6 +105,38 @@ TEST(Footsteps, NoStepsInTheAirOrFromAPlacement) {
         if (!c.placed) {
             EXPECT_GT(walker.controller->GetTransform().Position().z - from.z, 1.5f) << "it moved";
         }
+    }
+}
+
+TEST(Footsteps, TheValidatorNamesFootstepsWithoutTheirSteps) {
+    struct Case {
+        const char* steps;    // the JSON list
+        const char* problem;  // empty: valid
+    };
+    const Case kCases[] = {
+        {R"(["audio/step.wav"])", ""},
+        {"[]", "\"steps\" is empty"},
+        {R"(["audio/step.wav", ""])", "\"steps\"[1] names no clip"},
+    };
+    std::ifstream shipped(std::filesystem::path(HG_CONTENT_DIR) / "audio/footstep_1.wav", std::ios::binary);
+    const std::string step{std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>()};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.steps);
+        TempContent content;
+        content.Write("audio/step.wav", step);
+        content.Write("build.json", R"({"scenes": ["scenes/street.json"]})");
+        content.Write("scenes/street.json", std::string(R"({"objects": [{"name": "Walker", "components": [)") +
+                                                R"({"type": "Footsteps", "steps": )" + c.steps + "}]}]}");
+        SceneTestContext s(content.Options());
+        std::vector<std::string> problems;
+        const bool valid = ValidateContent(problems).Ok();
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(valid) << ::testing::PrintToString(problems);
+            continue;
+        }
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+            return p.find("content/scenes/street.json") != std::string::npos && p.find(c.problem) != std::string::npos;
+        })) << ::testing::PrintToString(problems);
     }
 }
 
