@@ -36,7 +36,6 @@ struct AudioSystem::Impl {
     Mix_Music* stream = nullptr;
     std::vector<uint8_t> streamBytes;  // what `stream` reads from, kept while it plays
     uint64_t streamOwner = 0;          // the serial of the voice it plays
-    int streamVolume = 0;              // its own, before the listeners' master volume
 
     void Open() {
         if (!engine.Options().audioDevice) {
@@ -120,8 +119,6 @@ struct AudioSystem::Impl {
         streamOwner = 0;
     }
 
-    void ApplyStreamVolume() const { Mix_VolumeMusic(masterVolume == 0 ? 0 : streamVolume); }
-
     bool OwnsStream(DeviceVoice voice) const { return real && voice.streamed && streamOwner == voice.serial; }
 
     bool Owns(DeviceVoice voice) const {
@@ -166,8 +163,7 @@ AudioSystem::DeviceVoice AudioSystem::Start(const AudioClip& clip, float volume,
     DeviceVoice voice{-1, streamed, ++impl->serials};
     if (!impl->real) return voice;
     if (streamed) {
-        impl->streamVolume = static_cast<int>(volume * MIX_MAX_VOLUME);
-        impl->ApplyStreamVolume();
+        Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
         if (!impl->StartStream(clip, loop)) return voice;
         impl->streamOwner = voice.serial;
         if (paused) Mix_PauseMusic();  // started while the engine is paused: heard once it resumes
@@ -193,10 +189,7 @@ void AudioSystem::Stop(DeviceVoice voice) {
 
 void AudioSystem::SetVolume(DeviceVoice voice, float volume) {
     if (impl->Owns(voice)) Mix_Volume(voice.channel, static_cast<int>(volume * MIX_MAX_VOLUME));
-    if (impl->OwnsStream(voice)) {
-        impl->streamVolume = static_cast<int>(volume * MIX_MAX_VOLUME);
-        impl->ApplyStreamVolume();
-    }
+    if (impl->OwnsStream(voice)) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
 }
 
 void AudioSystem::Playing(AudioSource& source) {
@@ -224,8 +217,7 @@ void AudioSystem::LateUpdate(float realSeconds) {
         const int master = AudioListener::LiveCount() > 0 ? MIX_MAX_VOLUME : 0;
         if (master != impl->masterVolume) {
             impl->masterVolume = master;
-            Mix_MasterVolume(master);  // chunks only: the stream has its own
-            impl->ApplyStreamVolume();
+            Mix_MasterVolume(master);  // channels only: the streamed music is heard whatever the listeners
         }
     }
     if (paused) return;

@@ -1,5 +1,7 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "SceneTestContext.h"
@@ -80,6 +82,42 @@ TEST_F(AudioVolumes, ASettingsScreenSetsThemThroughTheListenerAndTheyOutliveTheE
     source.music = true;
     EXPECT_FLOAT_EQ(source.HeardVolume(), 0.25f);
     EXPECT_FLOAT_EQ(AudioSystem::Current()->EffectsVolume(), 0.25f);
+}
+
+// What reaches the sound card (SDL's dummy driver stands in for one): music streams at
+// its source's volume times the music volume whatever the listeners, so a camera
+// switch or a pause that leaves none never cuts it; effects wait for a listener.
+TEST_F(AudioVolumes, MusicReachesTheDeviceAtItsVolumeWithOrWithoutAListener) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EngineOptions o;
+    o.contentDir = HG_CONTENT_DIR;
+    o.dataDir = MakeTempDir();
+    o.audioDevice = true;
+    SceneTestContext s(o);
+    AudioSystem& audio = *AudioSystem::Current();
+    ASSERT_TRUE(audio.HasRealDevice());
+    auto& music = s.Add<AudioSource>("Music");
+    music.music = true;
+    music.loop = true;
+    music.volume = 0.5f;
+    music.SetClip("audio/test_chime.ogg");
+    audio.SetMusicVolume(0.5f);
+    music.Play();
+    s.Frames(1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0) << "no listener: effects are not heard";
+
+    audio.SetMusicVolume(1);
+    s.Frames(1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2) << "a change reaches the music playing";
+    s.Add<AudioListener>();
+    s.Frames(1);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+
+    music.Stop();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 }  // namespace
