@@ -6,6 +6,7 @@ HG_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev librecast-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libstb-dev libtinygltf-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
+  python3 fluidsynth fluid-soundfont-gm vorbis-tools
 )
 
 hg_install_packages() {

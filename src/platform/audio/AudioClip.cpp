@@ -2,13 +2,17 @@
 
 #include <SDL_audio.h>
 #include <SDL_rwops.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "platform/assets/Content.h"
+#include "platform/audio/internal/ClipFiles.h"
 
 namespace hg {
 
@@ -61,6 +65,22 @@ Result<double> OggVorbisSeconds(const std::vector<uint8_t>& bytes) {
     return Error{"an Ogg file without a final page"};
 }
 
+// Whether the final page of an Ogg file carries the end-of-stream mark and is whole.
+bool EndsWithLastPage(const std::vector<uint8_t>& bytes) {
+    constexpr size_t kPageHeader = 27;
+    constexpr uint8_t kEndOfStream = 4;
+    const uint8_t* d = bytes.data();
+    for (size_t at = bytes.size() < kPageHeader ? 0 : bytes.size() - kPageHeader + 1; at-- > 0;) {
+        if (std::memcmp(d + at, "OggS", 4) != 0 || d[at + 4] != 0) continue;
+        const size_t segments = d[at + 26];
+        if (at + kPageHeader + segments > bytes.size()) return false;
+        size_t length = kPageHeader + segments;
+        for (size_t i = 0; i < segments; ++i) length += d[at + kPageHeader + i];
+        return (d[at + 5] & kEndOfStream) != 0 && at + length == bytes.size();
+    }
+    return false;
+}
+
 Result<double> SoundSeconds(const std::vector<uint8_t>& bytes) {
     if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
@@ -80,11 +100,13 @@ std::map<std::string, CacheEntry, std::less<>>& Cache() {
     return cache;
 }
 
+std::string CacheKey(std::string_view contentPath) { return Content::Root() + "\n" + std::string(contentPath); }
+
 }  // namespace
 
 Result<AudioClip> AudioClip::Load(std::string_view contentPath) {
     // Keyed by the content folder too: tools and tests may switch it.
-    std::string key = Content::Root() + "\n" + std::string(contentPath);
+    std::string key = CacheKey(contentPath);
     auto& cache = Cache();
     auto it = cache.find(key);
     if (it == cache.end()) {
@@ -126,6 +148,36 @@ Result<void> FieldCodec<AudioClip>::Decode(const Value& v, AudioClip& out) {
     if (!clip) return clip.GetError();
     out = std::move(clip.Value());
     return Success();
+}
+
+Result<void> DecodeWholeSound(std::string_view contentPath) {
+    auto bytes = Content::ReadBytes(contentPath);
+    if (!bytes) return bytes.GetError();
+    const std::vector<uint8_t>& b = bytes.Value();
+    const std::string file = "content/" + std::string(contentPath);
+    if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) {
+        int channels = 0;
+        int rate = 0;
+        short* samples = nullptr;
+        const int frames = stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &rate, &samples);
+        std::free(samples);
+        if (frames < 0) return Error{file + ": the Vorbis stream does not decode"};
+        if (frames == 0) return Error{file + ": the Vorbis stream holds no sound"};
+        if (!EndsWithLastPage(b)) return Error{file + ": the Ogg stream stops before its last page (a cut-off file)"};
+        return Success();
+    }
+    auto seconds = SoundSeconds(b);
+    if (!seconds) return Error{file + ": " + seconds.ErrorMessage()};
+    return Success();
+}
+
+std::vector<std::string> LoadedClipPaths() {
+    const std::string prefix = CacheKey("");
+    std::vector<std::string> paths;
+    for (const auto& [key, entry] : Cache()) {
+        if (entry.data && key.starts_with(prefix)) paths.push_back(entry.data->path);
+    }
+    return paths;
 }
 
 }  // namespace hg

@@ -1,7 +1,8 @@
 #pragma once
-// AudioListener: the ears of the scene, usually on the main camera. A real device
-// is heard only while at least one listener is enabled and active; sources keep
-// their timing either way.
+// AudioListener: the ears of the scene, usually on the main camera. On a real device
+// sound effects are heard only while at least one listener is enabled and active;
+// streamed music (AudioSource::music) plays to the player whatever the listeners, so
+// switching cameras or pausing never cuts it. Sources keep their timing either way.
 #include "platform/core/Behaviour.h"
 
 namespace hg {
@@ -10,6 +11,11 @@ class AudioListener final : public Behaviour {
 public:
     // Listeners enabled and active right now.
     static int LiveCount();
+
+    // The player's music and effects volumes (AudioSystem), for settings screens to
+    // bind: clamped to 0..1, stored, heard at once.
+    void SetMusicVolume(float volume);
+    void SetEffectsVolume(float volume);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -19,8 +19,9 @@ void AudioSource::Play() {
         if (oneShots.empty()) system->NotPlaying(*this);
         return;
     }
-    heardVolume = Clamped(volume);
-    own = Voice{clip, 0, 1, loop, system->Start(clip, heardVolume, loop)};
+    givenVolume = volume;
+    givenKindVolume = system->KindVolume(music);
+    own = Voice{clip, 0, 1, loop, system->Start(clip, DeviceVolume(*system, 1), loop, music)};
     ownPlaying = true;
     Listed();
 }
@@ -29,7 +30,7 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     AudioSystem* system = AudioSystem::Current();
     if (!system || !IsLive() || oneShot.Empty() || !(oneShot.Length() > 0)) return;
     const float scale = std::max(0.0f, volumeScale);
-    oneShots.push_back(Voice{oneShot, 0, scale, false, system->Start(oneShot, Clamped(volume * scale), false)});
+    oneShots.push_back(Voice{oneShot, 0, scale, false, system->Start(oneShot, DeviceVolume(*system, scale), false)});
     Listed();
 }
 
@@ -54,13 +55,22 @@ void AudioSource::Listed() {
     if (AudioSystem* system = AudioSystem::Current()) system->Playing(*this);
 }
 
+float AudioSource::DeviceVolume(const AudioSystem& system, float volumeScale) const {
+    return Clamped(volume * volumeScale) * system.KindVolume(music);
+}
+
+float AudioSource::HeardVolume() const {
+    const AudioSystem* system = AudioSystem::Current();
+    return system ? DeviceVolume(*system, 1) : 0.0f;
+}
+
 bool AudioSource::Advance(double realSeconds) {
     AudioSystem& system = *AudioSystem::Current();
-    const float now = Clamped(volume);
-    if (now != heardVolume) {
-        heardVolume = now;
-        if (ownPlaying) system.SetVolume(own.device, now);
-        for (const Voice& v : oneShots) system.SetVolume(v.device, Clamped(now * v.volumeScale));
+    if (volume != givenVolume || system.KindVolume(music) != givenKindVolume) {
+        givenVolume = volume;
+        givenKindVolume = system.KindVolume(music);
+        if (ownPlaying) system.SetVolume(own.device, DeviceVolume(system, 1));
+        for (const Voice& v : oneShots) system.SetVolume(v.device, DeviceVolume(system, v.volumeScale));
     }
     auto over = [&](Voice& v) {
         v.elapsed += realSeconds;
@@ -83,6 +93,7 @@ void AudioSource::Describe(TypeInfo<AudioSource>& t) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("music", &AudioSource::music)
         .method("Play", &AudioSource::Play)
         .method("PlayOneShot", &AudioSource::PlayOneShot)
         .method("Stop", &AudioSource::Stop)

@@ -5,7 +5,8 @@
 // A sound plays for its clip's length in real seconds (audio goes on at time scale
 // 0 and stops its clock while the engine is paused), on the real device or the
 // silent one alike; IsPlaying turns false once every sound of the source is over.
-// There is no placement in space: every source is heard at its own volume.
+// There is no placement in space: every source is heard at its own volume times the
+// player's volume of its kind, music or effects (see AudioSystem).
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     float volume = 1;          // 0..1; a change reaches sounds already playing
     bool loop = false;         // Play repeats `clip` until Stop
     bool playOnAwake = false;  // Play each time the source becomes enabled and active
+    // Heard at the player's music volume (otherwise at the effects volume); Play
+    // streams `clip` as it plays, one music at a time, the newest heard.
+    bool music = false;
 
     // Starts `clip` from its beginning on the source's own voice (a sound already on
     // it stops). No clip: nothing plays.
@@ -31,6 +35,8 @@ public:
     // Ends every sound of the source, one-shots included.
     void Stop();
     bool IsPlaying() const { return ownPlaying || !oneShots.empty(); }
+    // What the source's own voice is heard at now: volume times its kind's volume, 0..1.
+    float HeardVolume() const;
 
     // Sets `clip` from a content path; a path that does not load logs its error and
     // leaves no clip.
@@ -55,11 +61,13 @@ private:
     // Moves every sound on by `realSeconds`; false once none plays.
     bool Advance(double realSeconds);
     void Listed();
+    float DeviceVolume(const AudioSystem& system, float volumeScale) const;
 
     Voice own;
     bool ownPlaying = false;
     std::vector<Voice> oneShots;
-    float heardVolume = 1;  // the volume the device was last given
+    float givenVolume = 1;      // `volume` when the device was last given it
+    float givenKindVolume = 1;  // the kind's volume then
     bool listed = false;    // in the audio system's list of playing sources
 };
 

@@ -13,11 +13,15 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
 
 namespace hg {
 
 namespace {
 constexpr int kChannels = 32;  // sounds heard at once; more play on silently
+
+// A stored volume outside 0..1 (an old or hand-edited store) is read as the nearest.
+float StoredVolume(const char* key) { return std::clamp(Prefs::GetFloat(key, 1), 0.0f, 1.0f); }
 }  // namespace
 
 struct AudioSystem::Impl {
@@ -29,6 +33,9 @@ struct AudioSystem::Impl {
     uint64_t serials = 0;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks;  // by content path; null when it failed
     int masterVolume = -1;
+    Mix_Music* stream = nullptr;
+    std::vector<uint8_t> streamBytes;  // what `stream` reads from, kept while it plays
+    uint64_t streamOwner = 0;          // the serial of the voice it plays
 
     void Open() {
         if (!engine.Options().audioDevice) {
@@ -55,6 +62,7 @@ struct AudioSystem::Impl {
 
     void Close() {
         if (!real) return;
+        EndStream();
         Mix_HaltChannel(-1);
         for (auto& [path, chunk] : chunks) {
             if (chunk) Mix_FreeChunk(chunk);
@@ -83,8 +91,38 @@ struct AudioSystem::Impl {
         return chunk;
     }
 
+    // Replaces what streams by `clip`; false (logged) when the mixer cannot play it.
+    bool StartStream(const AudioClip& clip, bool loop) {
+        EndStream();
+        auto bytes = Content::ReadBytes(clip.Path());
+        if (!bytes) {
+            Log::Error(bytes.ErrorMessage());
+            return false;
+        }
+        streamBytes = std::move(bytes.Value());
+        stream = Mix_LoadMUS_RW(SDL_RWFromConstMem(streamBytes.data(), static_cast<int>(streamBytes.size())), 1);
+        if (!stream || Mix_PlayMusic(stream, loop ? -1 : 1) != 0) {
+            Log::Error("content/" + clip.Path() + ": the mixer cannot stream it (" + Mix_GetError() + ")");
+            EndStream();
+            return false;
+        }
+        return true;
+    }
+
+    void EndStream() {
+        if (stream) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(stream);
+        }
+        stream = nullptr;
+        streamBytes.clear();
+        streamOwner = 0;
+    }
+
+    bool OwnsStream(DeviceVoice voice) const { return real && voice.streamed && streamOwner == voice.serial; }
+
     bool Owns(DeviceVoice voice) const {
-        return real && voice.channel >= 0 && voice.channel < static_cast<int>(channelOwners.size()) &&
+        return real && !voice.streamed && voice.channel >= 0 && voice.channel < static_cast<int>(channelOwners.size()) &&
                channelOwners[voice.channel] == voice.serial;
     }
 };
@@ -101,9 +139,36 @@ AudioSystem* AudioSystem::Current() { return Engine::Find<AudioSystem>(); }
 
 bool AudioSystem::HasRealDevice() const { return impl->real; }
 
-AudioSystem::DeviceVoice AudioSystem::Start(const AudioClip& clip, float volume, bool loop) {
-    DeviceVoice voice{-1, ++impl->serials};
+AudioSystem::Volumes& AudioSystem::StoredVolumes() const {
+    if (!volumes) volumes = Volumes{StoredVolume(kMusicVolumeKey), StoredVolume(kEffectsVolumeKey)};
+    return *volumes;
+}
+
+float AudioSystem::KindVolume(bool music) const {
+    const Volumes& v = StoredVolumes();
+    return music ? v.music : v.effects;
+}
+
+void AudioSystem::SetMusicVolume(float volume) {
+    StoredVolumes().music = std::clamp(volume, 0.0f, 1.0f);
+    Prefs::SetFloat(kMusicVolumeKey, StoredVolumes().music);
+}
+
+void AudioSystem::SetEffectsVolume(float volume) {
+    StoredVolumes().effects = std::clamp(volume, 0.0f, 1.0f);
+    Prefs::SetFloat(kEffectsVolumeKey, StoredVolumes().effects);
+}
+
+AudioSystem::DeviceVoice AudioSystem::Start(const AudioClip& clip, float volume, bool loop, bool streamed) {
+    DeviceVoice voice{-1, streamed, ++impl->serials};
     if (!impl->real) return voice;
+    if (streamed) {
+        Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+        if (!impl->StartStream(clip, loop)) return voice;
+        impl->streamOwner = voice.serial;
+        if (paused) Mix_PauseMusic();  // started while the engine is paused: heard once it resumes
+        return voice;
+    }
     Mix_Chunk* chunk = impl->Chunk(clip);
     if (!chunk) return voice;
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -116,6 +181,7 @@ AudioSystem::DeviceVoice AudioSystem::Start(const AudioClip& clip, float volume,
 }
 
 void AudioSystem::Stop(DeviceVoice voice) {
+    if (impl->OwnsStream(voice)) impl->EndStream();
     if (!impl->Owns(voice)) return;
     Mix_HaltChannel(voice.channel);
     impl->channelOwners[voice.channel] = 0;
@@ -123,6 +189,7 @@ void AudioSystem::Stop(DeviceVoice voice) {
 
 void AudioSystem::SetVolume(DeviceVoice voice, float volume) {
     if (impl->Owns(voice)) Mix_Volume(voice.channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (impl->OwnsStream(voice)) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
 }
 
 void AudioSystem::Playing(AudioSource& source) {
@@ -141,13 +208,16 @@ void AudioSystem::LateUpdate(float realSeconds) {
     const bool enginePaused = impl->engine.Paused();
     if (enginePaused != paused) {
         paused = enginePaused;
-        if (impl->real) paused ? Mix_Pause(-1) : Mix_Resume(-1);
+        if (impl->real) {
+            paused ? Mix_Pause(-1) : Mix_Resume(-1);
+            paused ? Mix_PauseMusic() : Mix_ResumeMusic();
+        }
     }
     if (impl->real) {
         const int master = AudioListener::LiveCount() > 0 ? MIX_MAX_VOLUME : 0;
         if (master != impl->masterVolume) {
             impl->masterVolume = master;
-            Mix_MasterVolume(master);
+            Mix_MasterVolume(master);  // channels only: the streamed music is heard whatever the listeners
         }
     }
     if (paused) return;

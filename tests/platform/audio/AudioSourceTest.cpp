@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "SceneTestContext.h"
 #include "platform/audio/AudioClip.h"
@@ -62,8 +63,8 @@ TEST(AudioClip, AFileThatIsNoSoundIsAnErrorNamingIt) {
 }
 
 // Every timing rule holds the same on the silent device and on a real one (SDL's
-// dummy driver stands in for a sound card here).
-class AudioTiming : public ::testing::TestWithParam<bool> {
+// dummy driver stands in for a sound card here), for effects and for streamed music.
+class AudioTiming : public ::testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
     static EngineOptions Options(bool realDevice) {
         if (realDevice) setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -73,12 +74,18 @@ protected:
         o.audioDevice = realDevice;
         return o;
     }
-    SceneTestContext s{Options(GetParam())};
-    AudioSource& source = s.Add<AudioSource>();
+    SceneTestContext s{Options(std::get<0>(GetParam()))};
+    AudioSource& source = MadeSource(s, std::get<1>(GetParam()));
+
+    static AudioSource& MadeSource(SceneTestContext& s, bool music) {
+        auto& made = s.Add<AudioSource>();
+        made.music = music;
+        return made;
+    }
 };
 
 TEST_P(AudioTiming, PlayingEndsAfterTheClipsLength) {
-    EXPECT_EQ(AudioSystem::Current()->HasRealDevice(), GetParam());
+    EXPECT_EQ(AudioSystem::Current()->HasRealDevice(), std::get<0>(GetParam()));
     source.clip = Clip(kTone);
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
@@ -153,8 +160,11 @@ TEST_P(AudioTiming, OnlyALiveSourcePlays) {
     EXPECT_TRUE(source.IsPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, AudioTiming, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "RealDevice" : "SilentDevice"; });
+INSTANTIATE_TEST_SUITE_P(Devices, AudioTiming, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "RealDevice" : "SilentDevice") +
+                                    (std::get<1>(info.param) ? "Music" : "Effects");
+                         });
 
 }  // namespace
 }  // namespace hg
