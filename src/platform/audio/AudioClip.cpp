@@ -115,7 +115,7 @@ Result<AudioClip> AudioClip::Load(std::string_view contentPath) {
         if (!bytes) {
             entry.error = bytes.ErrorMessage();
         } else if (auto seconds = SoundSeconds(bytes.Value()); !seconds) {
-            entry.error = "content/" + std::string(contentPath) + ": " + seconds.ErrorMessage();
+            entry.error = Content::Label(contentPath) + ": " + seconds.ErrorMessage();
         } else {
             auto data = std::make_shared<AudioClipData>();
             data->path = std::string(contentPath);
@@ -154,7 +154,7 @@ Result<void> DecodeWholeSound(std::string_view contentPath) {
     auto bytes = Content::ReadBytes(contentPath);
     if (!bytes) return bytes.GetError();
     const std::vector<uint8_t>& b = bytes.Value();
-    const std::string file = "content/" + std::string(contentPath);
+    const std::string file = Content::Label(contentPath);
     if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) {
         int channels = 0;
         int rate = 0;

@@ -85,7 +85,7 @@ struct AudioSystem::Impl {
             Log::Error(bytes.ErrorMessage());
         } else {
             chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.Value().data(), static_cast<int>(bytes.Value().size())), 1);
-            if (!chunk) Log::Error("content/" + clip.Path() + ": the mixer cannot play it (" + Mix_GetError() + ")");
+            if (!chunk) Log::Error(Content::Label(clip.Path()) + ": the mixer cannot play it (" + Mix_GetError() + ")");
         }
         chunks.emplace(clip.Path(), chunk);
         return chunk;
@@ -102,7 +102,7 @@ struct AudioSystem::Impl {
         streamBytes = std::move(bytes.Value());
         stream = Mix_LoadMUS_RW(SDL_RWFromConstMem(streamBytes.data(), static_cast<int>(streamBytes.size())), 1);
         if (!stream || Mix_PlayMusic(stream, loop ? -1 : 1) != 0) {
-            Log::Error("content/" + clip.Path() + ": the mixer cannot stream it (" + Mix_GetError() + ")");
+            Log::Error(Content::Label(clip.Path()) + ": the mixer cannot stream it (" + Mix_GetError() + ")");
             EndStream();
             return false;
         }

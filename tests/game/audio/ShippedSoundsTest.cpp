@@ -23,7 +23,7 @@ TEST(ShippedSounds, EachScenePlaysItsMusicAndThePauseKeepsIt) {
         const char* theme;
     };
     const Case kCases[] = {{0, "audio/menu_theme.ogg"}, {1, "audio/level_theme.ogg"}, {10, "audio/level_theme.ogg"}};
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     s.UseContentScenes();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.buildIndex);

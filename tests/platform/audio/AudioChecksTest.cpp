@@ -36,14 +36,14 @@ TEST(AudioChecks, TheValidatorNamesEverySoundThatCannotPlay) {
     const Case kCases[] = {
         {"a sound that plays", "audio/chime.ogg", chime, {}},
         {"a missing file", "audio/gone.wav", "",
-         {"content/scenes/yard.json", "/objects/0/components/0", "content/audio/gone.wav: not found"}},
+         {"/scenes/yard.json", "/objects/0/components/0", "/audio/gone.wav: not found"}},
         {"a file that is no sound", "audio/notes.ogg", "just some words",
-         {"content/scenes/yard.json", "/objects/0/components/0", "content/audio/notes.ogg"}},
+         {"/scenes/yard.json", "/objects/0/components/0", "/audio/notes.ogg"}},
         {"a stream that does not decode", "audio/broken.ogg", headerOnly,
-         {"content/audio/broken.ogg: the Vorbis stream does not decode"}},
-        {"a cut-off file", "audio/cut.ogg", cutOff, {"content/audio/cut.ogg", "cut-off"}},
+         {"/audio/broken.ogg: the Vorbis stream does not decode"}},
+        {"a cut-off file", "audio/cut.ogg", cutOff, {"/audio/cut.ogg", "cut-off"}},
         {"a broken file outside the audio folder", "voices/broken.ogg", headerOnly,
-         {"content/voices/broken.ogg: the Vorbis stream does not decode"}},
+         {"/voices/broken.ogg: the Vorbis stream does not decode"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -63,7 +63,7 @@ struct Walker {
 };
 
 TEST(Footsteps, OneStepSoundsPerStrideWalked) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     Walker walker(s);
     s.Simulate(0.5);  // settled on the floor
     Input::SetAxisOverride("Vertical", 1);
@@ -92,7 +92,7 @@ TEST(Footsteps, NoStepsInTheAirOrFromAPlacement) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        SceneTestContext s;
+        SceneTestContext s(ShippedContentOptions());
         Walker walker(s, c.height);
         if (c.height == 0) s.Simulate(0.5);
         if (c.placed) {
@@ -135,7 +135,7 @@ TEST(Footsteps, TheValidatorNamesFootstepsWithoutTheirSteps) {
             continue;
         }
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-            return p.find("content/scenes/street.json") != std::string::npos && p.find(c.problem) != std::string::npos;
+            return p.find(content.root + "/scenes/street.json") != std::string::npos && p.find(c.problem) != std::string::npos;
         })) << ::testing::PrintToString(problems);
     }
 }
