@@ -82,20 +82,17 @@ hg::LaunchOptions LaunchOptionsOf(const CommandLine& cmd, bool headless) {
     return options;
 }
 
-// The data folder opened, crash reports written there from now on, and a recording
-// attached when asked for. Errors are printed.
+// The app with crash reports going to its data folder, and a recording attached when
+// asked for. A data folder that cannot be opened is left for the launch to report.
 struct Session {
     hg::App app;
     std::unique_ptr<hg::RunRecorder> recorder;
 
     Session(const CommandLine& cmd, bool headless) : app(LaunchOptionsOf(cmd, headless)) {}
 
+    // False, with the reason printed, when the recording cannot be written.
     bool Open(const CommandLine& cmd) {
-        if (auto opened = app.OpenData(); !opened) {
-            std::cerr << opened.ErrorMessage() << "\n";
-            return false;
-        }
-        hg::CrashReport::Install(app.DataDir());
+        if (app.OpenData()) hg::CrashReport::Install(app.DataDir());
         hg::App::QuitOnInterrupt();
         if (cmd.record.empty()) return true;
         auto recorder = hg::RunRecorder::Create(cmd.record, cmd.seed, hg::ContentVersion(cmd.content));

@@ -63,6 +63,7 @@ public:
     // With one set, windowed play runs fixed 1/60 s frames too (a slow machine plays
     // slower instead of skipping time), so what it sees can be played back.
     void SetFrameObserver(FrameObserver* frameObserver) { observer = frameObserver; }
+    FrameObserver* GetFrameObserver() const { return observer; }
 
     // A new engine playing build index `buildIndex`. The first launch of the process
     // remembers every static's value as its initial one. A scene that fails to load

@@ -328,7 +328,7 @@ struct Reader {
     }
 };
 
-// Frames of a recorded run, the checks applied one after another.
+// The part hashes of a recording as its checks so far left them.
 using PartMap = std::map<std::string, uint64_t, std::less<>>;
 
 void ApplyCheck(PartMap& parts, const RecordedCheck& check) {
@@ -652,12 +652,13 @@ Result<ReplayOutcome> PlayRecording(App& app, const Recording& recording, const 
     Player player(recording, outcome);
     struct Attached {
         App& app;
-        Attached(App& a, FrameObserver& observer) : app(a) {
+        FrameObserver* before;
+        Attached(App& a, FrameObserver& observer) : app(a), before(a.GetFrameObserver()) {
             Input::SetLiveInput(false);
             app.SetFrameObserver(&observer);
         }
         ~Attached() {
-            app.SetFrameObserver(nullptr);
+            app.SetFrameObserver(before);
             Input::SetLiveInput(true);
         }
     } attached(app, player);

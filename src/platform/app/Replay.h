@@ -57,7 +57,9 @@ std::string FormatRecording(const Recording& recording);
 
 // Records the first launch the app makes after SetFrameObserver(&recorder) into a
 // file, written as the run goes (checks are flushed), finished when the launch ends
-// or the recorder goes. Later launches are not recorded.
+// or the recorder goes. Later launches are not recorded. Like a replay, the launch
+// should start from every static's first value (a process's first launch, or one after
+// a restart): statics are not recorded.
 class RunRecorder final : public FrameObserver {
 public:
     static Result<std::unique_ptr<RunRecorder>> Create(const std::string& path, uint64_t seed,

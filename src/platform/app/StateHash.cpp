@@ -1,7 +1,6 @@
 #include "platform/app/StateHash.h"
 
 #include <bit>
-#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <variant>

@@ -68,6 +68,9 @@ int CrashInChild(const std::string& dataDir, const std::function<void()>& crash)
 
 volatile int* volatile nowhere = nullptr;
 
+// A real invalid access; the undefined-behaviour sanitizer must not stop it first.
+[[gnu::noinline, gnu::no_sanitize_undefined]] void WriteThroughNull() { *nowhere = 1; }
+
 TEST(CrashReport, AFatalSignalOrAFailedAssertLeavesAReport) {
     struct Case {
         const char* what;
@@ -75,7 +78,7 @@ TEST(CrashReport, AFatalSignalOrAFailedAssertLeavesAReport) {
         const char* cause;
     };
     const Case cases[] = {
-        {"a write through a null pointer", [] { *nowhere = 1; }, "crashed: signal 11 SIGSEGV"},
+        {"a write through a null pointer", [] { WriteThroughNull(); }, "crashed: signal 11 SIGSEGV"},
         {"a failed engine assert", [] { HG_ASSERT(nowhere != nullptr); }, "assertion failed: nowhere != nullptr ("},
         {"an arithmetic error", [] { raise(SIGFPE); }, "crashed: signal 8 SIGFPE"},
     };
@@ -101,7 +104,7 @@ TEST(CrashReport, AFatalSignalOrAFailedAssertLeavesAReport) {
 
 TEST(CrashReport, TheNextLaunchSaysOnceWhereAReportIsWaiting) {
     const std::string dir = MakeTempDir("hg-crash");
-    CrashInChild(dir, [] { *nowhere = 1; });
+    CrashInChild(dir, [] { WriteThroughNull(); });
     const auto reports = Reports(dir);
     ASSERT_EQ(reports.size(), 1u);
     {

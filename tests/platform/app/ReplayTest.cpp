@@ -81,6 +81,9 @@ std::string Record(const LaunchOptions& options, const std::function<void(App&)>
     const std::string path = MakeTempDir("hg-recording") + "/run.hgr";
     auto recorder = RunRecorder::Create(path, options.seed, "0123456789abcdef");
     EXPECT_TRUE(recorder) << recorder.ErrorMessage();
+    // A recorded launch starts from the statics' first values, as a new process's does.
+    Registry::SnapshotStatics();
+    Registry::RestoreStatics();
     App app(options);
     app.SetFrameObserver(recorder.Value().get());
     EXPECT_TRUE(app.Launch(0));
@@ -296,6 +299,10 @@ TEST(ReplayScenario, ABrokenRecordingEndsTheScriptWithItsLine) {
     auto run = scenario_test::RunScript("start\nreplay " + path + "\n");
     EXPECT_FALSE(run.passed);
     EXPECT_THAT(run.output, HasSubstr("error line 2 in test.scn: " + path + ":2: a seed expected, got \"x\""));
+
+    run = scenario_test::RunScript("start\nreplay\n");
+    EXPECT_THAT(run.output, HasSubstr("error line 2 in test.scn: replay needs a recorded run's file"));
+    EXPECT_THAT(run.output, HasSubstr("0 passed, 1 failed"));  // refused before the start line ran
 }
 
 }  // namespace
