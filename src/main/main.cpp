@@ -4,13 +4,17 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 
 #include "platform/app/App.h"
 #include "platform/app/Application.h"
+#include "platform/app/CrashReport.h"
+#include "platform/app/Replay.h"
 #include "platform/app/ScenarioRunner.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/assets/SceneFiles.h"
@@ -28,6 +32,8 @@ struct CommandLine {
     bool validate = false;
     bool fresh = false;
     std::string run;
+    std::string record;
+    std::string replay;
     std::string content = HG_DEFAULT_CONTENT_DIR;
     std::string dataDir;
     std::string window;
@@ -75,6 +81,35 @@ hg::LaunchOptions LaunchOptionsOf(const CommandLine& cmd, bool headless) {
     return options;
 }
 
+// The app with crash reports going to its data folder, and a recording attached when
+// asked for. A data folder that cannot be opened is left for the launch to report.
+struct Session {
+    hg::App app;
+    std::unique_ptr<hg::RunRecorder> recorder;
+
+    Session(const CommandLine& cmd, bool headless) : app(LaunchOptionsOf(cmd, headless)) {}
+
+    // False, with the reason printed, when the recording cannot be written.
+    bool Open(const CommandLine& cmd) {
+        if (app.OpenData()) hg::CrashReport::Install(app.DataDir());
+        hg::App::QuitOnInterrupt();
+        if (cmd.record.empty()) return true;
+        auto recorder = hg::RunRecorder::Create(cmd.record, cmd.seed, hg::ContentVersion(cmd.content));
+        if (!recorder) {
+            std::cerr << recorder.ErrorMessage() << "\n";
+            return false;
+        }
+        this->recorder = std::move(recorder.Value());
+        app.SetFrameObserver(this->recorder.get());
+        return true;
+    }
+
+    ~Session() {
+        app.Quit();
+        app.SetFrameObserver(nullptr);
+    }
+};
+
 int Validate(const CommandLine& cmd) {
     hg::EngineOptions options;
     options.contentDir = cmd.content;
@@ -119,17 +154,18 @@ int RunScenario(const CommandLine& cmd) {
     }
     // The scenario's own lines are the output; the engine speaks up only for problems.
     hg::Log::SetConsoleLevel(hg::LogLevel::Warning);
-    hg::App app(LaunchOptionsOf(cmd, cmd.window.empty()));
-    hg::App::QuitOnInterrupt();
-    hg::ScenarioRunner runner(app, std::cout);
+    Session session(cmd, cmd.window.empty());
+    if (!session.Open(cmd)) return 1;
+    hg::ScenarioRunner runner(session.app, std::cout);
     runner.SetGameTimeLimit(cmd.maxGameTime);
     return runner.Run(script.Value(), cmd.run) ? 0 : 1;
 }
 
 int Play(const CommandLine& cmd) {
     bool headless = cmd.headless || cmd.frames > 0;
-    hg::App app(LaunchOptionsOf(cmd, headless));
-    hg::App::QuitOnInterrupt();
+    Session session(cmd, headless);
+    if (!session.Open(cmd)) return 1;
+    hg::App& app = session.app;
     if (auto launched = app.Launch(0); !launched) {
         std::cerr << launched.ErrorMessage() << "\n";
         return 1;
@@ -149,6 +185,49 @@ int Play(const CommandLine& cmd) {
     return 0;
 }
 
+// Plays a recording back in a data folder of its own: the one named, else a new
+// temporary folder, so the player's own store is never replaced by the recorded one.
+int Replay(CommandLine cmd) {
+    auto recording = hg::ReadRecording(cmd.replay);
+    if (!recording) {
+        std::cerr << recording.ErrorMessage() << "\n";
+        return 1;
+    }
+    std::filesystem::path scratch;
+    if (cmd.dataDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hearthguard-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::cerr << "cannot make a data folder for the replay in " << std::filesystem::temp_directory_path()
+                      << "\n";
+            return 1;
+        }
+        scratch = pattern;
+        cmd.dataDir = pattern;
+    }
+    if (cmd.window.empty() && !cmd.headless) {
+        // The window the run was recorded in, so pointers land where they did.
+        const hg::Vec2 screen = recording->screen;
+        cmd.window = std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+        if (!CheckWindowSize(cmd.window).empty()) cmd.window.clear();
+    }
+    int code = 1;
+    {
+        Session session(cmd, cmd.headless);
+        if (session.Open(cmd)) {
+            auto outcome = hg::PlayRecording(session.app, recording.Value(), cmd.content, true);
+            if (!outcome) {
+                std::cerr << "replay " << cmd.replay << ": " << outcome.ErrorMessage() << "\n";
+            } else {
+                std::cout << "replay " << cmd.replay << ": " << outcome->Describe() << "\n";
+                code = outcome->matched ? 0 : 1;
+            }
+        }
+    }
+    std::error_code ec;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,13 +240,13 @@ int main(int argc, char** argv) {
     cli.add_option("--content", cmd.content, "The content folder")->check(CLI::ExistingDirectory)->capture_default_str();
     cli.add_option("--data-dir", cmd.dataDir,
                    "Where the preference store, the log and screenshots go (default: $XDG_DATA_HOME/hearthguard)");
-    cli.add_flag("--fresh", cmd.fresh, "Start with an empty preference store");
+    auto* fresh = cli.add_flag("--fresh", cmd.fresh, "Start with an empty preference store");
     auto* window = cli.add_option("--window", cmd.window, "Window size WIDTHxHEIGHT, for example 1280x720")
                        ->check(CLI::Validator(CheckWindowSize, "WxH"));
     auto* frames = cli.add_option("--frames", cmd.frames,
                                   "Play headless for N frames of 1/60 s as fast as the machine runs them, then quit")
                        ->check(CLI::Range(1, 100000000));
-    cli.add_option("--seed", cmd.seed, "Seed of the game's random choices, from 0 to 2^64 - 1")
+    auto* seed = cli.add_option("--seed", cmd.seed, "Seed of the game's random choices, from 0 to 2^64 - 1")
         ->check(CLI::Validator(CheckSeed, "SEED"))
         ->capture_default_str();
     auto* maxGameTime =
@@ -175,7 +254,14 @@ int main(int argc, char** argv) {
                        "The most seconds of game time a scenario's wait and frames lines may ask for; 0 for no limit")
             ->check(CLI::Range(0.0, 1e9))
             ->capture_default_str();
-    validate->excludes(run)->excludes(frames)->excludes(window);
+    auto* record = cli.add_option("--record", cmd.record,
+                                  "Record the run (its seed, content version, input and state checks) into FILE");
+    auto* replay = cli.add_option("--replay", cmd.replay,
+                                  "Play a recorded run back and check its state against the recording; exits "
+                                  "non-zero where it differs")
+                       ->check(CLI::ExistingFile);
+    validate->excludes(run)->excludes(frames)->excludes(window)->excludes(record)->excludes(replay);
+    replay->excludes(run)->excludes(frames)->excludes(record)->excludes(seed)->excludes(fresh);
     run->excludes(frames);
     maxGameTime->needs(run);
     frames->excludes(window);
@@ -188,6 +274,7 @@ int main(int argc, char** argv) {
     }
 
     if (cmd.validate) return Validate(cmd);
+    if (!cmd.replay.empty()) return Replay(cmd);
     if (!cmd.run.empty()) return RunScenario(cmd);
     return Play(cmd);
 }

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "platform/app/Application.h"
+#include "platform/app/CrashReport.h"
+#include "platform/assets/Content.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scenes.h"
@@ -61,6 +63,7 @@ Result<void> App::OpenData() {
         if (std::filesystem::exists(log, ec)) std::filesystem::rename(log, previous, ec);
         Log::OpenFile(dataDir);
         if (ec) Log::Warning("cannot keep the previous log as " + previous.string() + ": " + ec.message());
+        CrashReport::AnnounceWaiting(dataDir);
     }
     if (!storeOpen) {
         if (auto opened = Prefs::Open(dataDir, freshPending); !opened) {
@@ -112,6 +115,8 @@ Result<void> App::Launch(int buildIndex) {
                          "No window could be opened (no display, or no window backend in this build): "
                          "playing headless.");
     }
+    CrashReport::NoteFrame();
+    if (observer) observer->Launched(buildIndex);
     return Success();
 }
 
@@ -122,6 +127,7 @@ Engine& App::GetEngine() {
 
 void App::Quit() {
     if (engine) {
+        if (observer) observer->Quitting();
         engine->Shutdown();
         engine.reset();
     }
@@ -139,7 +145,10 @@ Result<void> App::Restart() {
 
 bool App::Step() {
     if (!engine) return false;
+    if (observer) observer->BeforeFrame();
     engine->Frame(Engine::kFixedFrame);
+    CrashReport::NoteFrame();
+    if (observer) observer->AfterFrame();
     if (engine->QuitRequested()) {
         Quit();
         quitByGame = true;
@@ -184,9 +193,12 @@ int App::PlayWindowed() {
             std::this_thread::sleep_until(last + kFrame);
             now = Clock::now();
         }
-        double seconds = std::chrono::duration<double>(now - last).count();
+        double seconds = observer ? Engine::kFixedFrame : std::chrono::duration<double>(now - last).count();
         last = now;
+        if (observer) observer->BeforeFrame();
         engine->Frame(seconds);
+        CrashReport::NoteFrame();
+        if (observer) observer->AfterFrame();
         ++frames;
         if (engine->QuitRequested()) {
             Quit();

@@ -27,6 +27,16 @@ struct LaunchOptions {
     std::function<std::unique_ptr<EngineAccess::SceneSource>()> sceneSource;
 };
 
+// Sees the launches and the frames an App runs: a recording or a replay of a run.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void Launched(int buildIndex) { (void)buildIndex; }  // the scene is loaded, no frame has run
+    virtual void BeforeFrame() {}
+    virtual void AfterFrame() {}
+    virtual void Quitting() {}  // the engine is still up
+};
+
 // The data folder when none is given: SDL's preference path for "hearthguard"
 // ($XDG_DATA_HOME/hearthguard, else ~/.local/share/hearthguard on Linux).
 Result<std::string> DefaultDataDir();
@@ -42,9 +52,18 @@ public:
     // (emptied when `fresh`). The log of the process before is kept beside it as
     // hearthguard.previous.log. Launch does this first when it has not been done. A store
     // that cannot be opened is logged and the game plays on a store kept in memory.
+    // A crash report there that no launch announced yet is logged, with its path
+    // (CrashReport).
     Result<void> OpenData();
     const std::string& DataDir() const;  // empty before OpenData
     const LaunchOptions& Options() const { return options; }
+    // The seed of the launches from now on.
+    void SetSeed(uint64_t seed) { options.seed = seed; }
+    // `observer` (not owned; nullptr for none) sees every launch and frame from now on.
+    // With one set, windowed play runs fixed 1/60 s frames too (a slow machine plays
+    // slower instead of skipping time), so what it sees can be played back.
+    void SetFrameObserver(FrameObserver* frameObserver) { observer = frameObserver; }
+    FrameObserver* GetFrameObserver() const { return observer; }
 
     // A new engine playing build index `buildIndex`. The first launch of the process
     // remembers every static's value as its initial one. A scene that fails to load
@@ -84,6 +103,7 @@ private:
     bool storeOpen = false;
     bool freshPending = false;
     bool quitByGame = false;
+    FrameObserver* observer = nullptr;
     std::unique_ptr<Engine> engine;
 };
 

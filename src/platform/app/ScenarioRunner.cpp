@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Application.h"
+#include "platform/app/Replay.h"
 #include "platform/app/ScenarioScript.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/EngineAccess.h"
@@ -476,6 +478,29 @@ struct ScenarioRunner::Impl final : ScenarioContext {
         return Scenes::LoadNow(cmd.count);
     }
 
+    // Plays the recording back from a new launch, then the script goes on in the state
+    // it left (where it first differed, when it did).
+    Result<void> Replay(const ScenarioCommand& cmd) {
+        std::filesystem::path file = cmd.key;
+        if (file.is_relative()) file = std::filesystem::path(name).parent_path() / file;
+        auto recording = ReadRecording(file.string());
+        if (!recording) return recording.GetError();
+        const double seconds = static_cast<double>(recording->frames) * Engine::kFixedFrame;
+        if (gameTimeLimit > 0 && seconds > gameTimeLimit + 1e-9) {
+            std::ostringstream message;
+            message << "the recording runs " << seconds << " s of game time, more than the " << gameTimeLimit
+                    << " s a scenario may (hearthguard --max-game-time raises the limit)";
+            return Error{message.str()};
+        }
+        app.Quit();
+        quitLine = 0;
+        auto outcome = PlayRecording(app, recording.Value(), app.Options().contentDir, false);
+        if (!outcome) return outcome.GetError();
+        if (outcome->quitEarly || (outcome->matched && !app.Running())) quitLine = line;
+        Report(cmd, Outcome{outcome->matched, "the recorded state", outcome->Describe()});
+        return Success();
+    }
+
     Result<void> Frames(const ScenarioCommand& cmd) {
         if (auto running = NeedRunning(); !running) return running;
         RunFrames(cmd.count);
@@ -682,6 +707,7 @@ struct ScenarioRunner::Impl final : ScenarioContext {
                 Report(cmd, outcome.Value());
                 return Success();
             }
+            case Kind::Replay: return Replay(cmd);
             case Kind::Module: return RunModule(cmd);
         }
         return Success();

@@ -9,6 +9,11 @@
 // The same script on the same content prints the same output. An interrupt
 // (App::QuitOnInterrupt) ends the run after the current frame, as an error.
 //
+// `replay run.hgr` (a path relative to the script's folder) plays a recorded run back
+// from a new launch with its seed, store and input (Replay.h) and prints one ok or FAIL
+// line, a FAIL naming the frame and the object where the state first differed; the
+// lines after it see the state where the replay stopped.
+//
 // Added forms:
 //   prefs Key = true|false|none      a bool as 1/0; none deletes the key
 //   expect scene == "Name"           the current scene's name

@@ -519,6 +519,13 @@ Result<ScenarioCommand> ParseLine(std::string_view body) {
         if (auto ok = ParseExpect(rest, cmd); !ok) return ok.GetError();
         return cmd;
     }
+    if (keyword == "replay") {
+        if (rest.empty()) return Error{"replay needs a recorded run's file, as in: replay run.hgr"};
+        cmd.kind = Kind::Replay;
+        cmd.key = std::string(rest);
+        cmd.subject = "replay " + cmd.key;
+        return cmd;
+    }
     if (const ScenarioCommandHandler* handler = ScenarioCommands::Find(keyword)) {
         cmd.kind = Kind::Module;
         cmd.handler = handler;

@@ -52,13 +52,13 @@ const char* CompareOpText(CompareOp op);
 enum class ExpectForm { Value, Text, Active, Interactable, Prefs, Scene, TimeScale, Log, LogCount, Quit, Opened };
 
 struct ScenarioCommand {
-    enum class Kind { Fresh, Restart, Start, Load, Wait, Frames, Prefs, Call, Routine, Set, Expect, Module };
+    enum class Kind { Fresh, Restart, Start, Load, Wait, Frames, Prefs, Call, Routine, Set, Expect, Replay, Module };
     Kind kind = Kind::Fresh;
     int line = 0;
     std::string text;  // the line as written, comment and ends trimmed
 
     int count = 0;        // Load: build index; Wait and Frames: frames to run
-    std::string key;      // Prefs, expect prefs/log/logcount/opened: the key or line
+    std::string key;      // Prefs, expect prefs/log/logcount/opened: the key or line; Replay: the file
     ScenarioPath path;    // Call, Routine, Set, expect on a path
     std::string member;   // Call, Routine: the operation or routine
     std::vector<ScenarioLiteral> args;

@@ -4,6 +4,10 @@
 
 namespace hg::detail {
 [[noreturn]] void AssertFailed(const char* expression, const char* file, int line);
+// Called by a failed assert before the process aborts (a crash report keeps the
+// message); it must not allocate or throw. nullptr for none.
+using AssertObserver = void (*)(const char* expression, const char* file, int line);
+void SetAssertObserver(AssertObserver observer);
 }
 
 #define HG_ASSERT(expression) \

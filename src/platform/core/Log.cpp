@@ -4,7 +4,12 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -36,6 +41,40 @@ struct LogState {
     }
 };
 
+// Fixed storage, so a crash handler can read it without allocating.
+struct RecentLines {
+    std::array<std::array<char, Log::kRecentLineBytes + 1>, Log::kRecentLines> text{};
+    std::array<std::size_t, Log::kRecentLines> size{};
+    std::atomic<std::size_t> written{0};
+
+    void Add(std::string_view prefix, std::string_view message) {
+        const std::size_t slot = written.fetch_add(1) % Log::kRecentLines;
+        std::size_t n = 0;
+        for (std::string_view part : {prefix, message}) {
+            const std::size_t take = std::min(part.size(), Log::kRecentLineBytes - n);
+            std::memcpy(text[slot].data() + n, part.data(), take);
+            n += take;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (text[slot][i] == '\n') text[slot][i] = ' ';
+        }
+        text[slot][n] = '\n';
+        size[slot] = n + 1;
+    }
+};
+
+RecentLines recent;
+
+std::string_view LevelPrefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "[debug] ";
+        case LogLevel::Info: return "[info] ";
+        case LogLevel::Warning: return "[warning] ";
+        case LogLevel::Error: return "[error] ";
+    }
+    return "";
+}
+
 LogState& State() {
     static LogState state;
     return state;
@@ -54,6 +93,7 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
+    recent.Add(LevelPrefix(level), message);
     State().logger->log(ToSpd(level), "{}", message);
 }
 
@@ -67,6 +107,15 @@ void Log::OpenFile(const std::string& dataDir) {
         s.logger->warn("cannot open the log file in {}: {}", dataDir, e.what());
     }
     s.Rebuild();
+}
+
+void Log::WriteRecentLines(int fd) {
+    const std::size_t written = recent.written.load();
+    const std::size_t count = std::min(written, kRecentLines);
+    for (std::size_t i = written - count; i < written; ++i) {
+        const std::size_t slot = i % kRecentLines;
+        (void)!write(fd, recent.text[slot].data(), recent.size[slot]);
+    }
 }
 
 void Log::SetConsoleLevel(LogLevel minimum) {
@@ -83,6 +132,7 @@ void Log::WarningOnce(std::string_view key, std::string_view message) {
 void DebugLog(std::string_view line) {
     auto& s = State();
     s.debugLines.emplace_back(line);
+    recent.Add(LevelPrefix(LogLevel::Debug), line);
     s.logger->log(spdlog::level::debug, "{}", line);
 }
 

@@ -23,6 +23,12 @@ inline void Error(std::string_view message) { Write(LogLevel::Error, message); }
 void OpenFile(const std::string& dataDir);
 // Console output off or on (the scenario runner keeps its own output clean).
 void SetConsoleLevel(LogLevel minimum);
+// The last kRecentLines lines logged (debug lines too), each cut at kRecentLineBytes,
+// oldest first and one per line, written to the file descriptor `fd` without
+// allocating: for a crash report.
+constexpr std::size_t kRecentLines = 32;
+constexpr std::size_t kRecentLineBytes = 240;
+void WriteRecentLines(int fd);
 // Logs `message` once per key for the whole run; later calls with that key do nothing.
 void WarningOnce(std::string_view key, std::string_view message);
 }  // namespace Log

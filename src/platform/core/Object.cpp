@@ -11,8 +11,15 @@ std::vector<ObjectTable::Slot> ObjectTable::slots(1);
 std::vector<uint32_t> ObjectTable::freeSlots;
 size_t ObjectTable::liveCount = 0;
 
+namespace {
+AssertObserver assertObserver = nullptr;
+}
+
+void SetAssertObserver(AssertObserver observer) { assertObserver = observer; }
+
 [[noreturn]] void AssertFailed(const char* expression, const char* file, int line) {
     std::fprintf(stderr, "assertion failed: %s (%s:%d)\n", expression, file, line);
+    if (assertObserver) assertObserver(expression, file, line);
     std::abort();
 }
 

@@ -20,13 +20,22 @@ struct NamedAxis {
     float value = 0;
 };
 
-struct Queued {
-    enum class Kind { Key, Pointer, GamepadX, GamepadY, ReleaseAll } kind;
-    Key key = Key::Unknown;
-    bool down = false;
-    PointerEvent pointer;
-    float value = 0;
+using Queued = InputEvent;
+
+// Kept across Reset: a recording or a replay spans the launches of a run.
+struct Taps {
+    EventObserver observer;
+    bool live = true;
 };
+
+Taps& T() {
+    static Taps taps;
+    return taps;
+}
+
+void Observe(const InputEvent& event, bool thisFrame) {
+    if (T().observer) T().observer(event, thisFrame);
+}
 
 struct Finger {
     int64_t sdlId = 0;
@@ -312,14 +321,21 @@ int TouchCount() {
 
 void SetScreenSize(Vec2 pixels, float pixelsPerWindowUnit) {
     State& s = S();
+    const Vec2 screen = s.screen;
+    const float scale = s.pixelsPerWindowUnit;
     if (pixels.x > 0 && pixels.y > 0) s.screen = pixels;
     if (pixelsPerWindowUnit > 0) s.pixelsPerWindowUnit = pixelsPerWindowUnit;
+    if (s.screen == screen && s.pixelsPerWindowUnit == scale) return;
+    InputEvent changed{InputEvent::Kind::ScreenSize};
+    changed.screen = s.screen;
+    changed.pixelsPerWindowUnit = s.pixelsPerWindowUnit;
+    Observe(changed, false);
 }
 
 Vec2 ScreenSize() { return S().screen; }
 
 void HandleSdlEvent(const void* sdlEvent) {
-    if (!sdlEvent) return;
+    if (!sdlEvent || !T().live) return;
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     State& s = S();
     switch (e.type) {
@@ -409,8 +425,32 @@ void InjectPointer(int id, PointerPhase phase, Vec2 screenPosition) {
 }
 
 void SetStickAxis(std::string_view axis, float value) { SetAxis(S().stick, axis, value); }
-void SetAxisOverride(std::string_view axis, float value) { SetAxis(S().overrides, axis, value); }
-void ClearAxisOverrides() { S().overrides.clear(); }
+void SetAxisOverride(std::string_view axis, float value) {
+    SetAxis(S().overrides, axis, value);
+    InputEvent set{InputEvent::Kind::AxisOverride};
+    set.axis = std::string(axis);
+    set.value = std::clamp(value, -1.0f, 1.0f);
+    Observe(set, false);
+}
+
+void ClearAxisOverrides() {
+    S().overrides.clear();
+    Observe(InputEvent{InputEvent::Kind::ClearAxisOverrides}, false);
+}
+
+void ObserveEvents(EventObserver observer) { T().observer = std::move(observer); }
+
+void Apply(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::AxisOverride: SetAxisOverride(event.axis, event.value); break;
+        case InputEvent::Kind::ClearAxisOverrides: ClearAxisOverrides(); break;
+        case InputEvent::Kind::ScreenSize: SetScreenSize(event.screen, event.pixelsPerWindowUnit); break;
+        case InputEvent::Kind::ReleaseAll: ReleaseEverything(); break;
+        default: S().queue.push_back(event); break;
+    }
+}
+
+void SetLiveInput(bool on) { T().live = on; }
 
 std::optional<Key> KeyFromName(std::string_view name) {
     for (size_t i = 0; i < std::size(kKeyNames); ++i) {
@@ -446,12 +486,16 @@ void BeginFrame() {
         }
     }
     for (const Queued& q : s.queue) {
+        Observe(q, true);
         switch (q.kind) {
             case Queued::Kind::Key: ApplyKey(q.key, q.down); break;
             case Queued::Kind::Pointer: ApplyPointer(q.pointer); break;
             case Queued::Kind::GamepadX: s.gamepad.x = q.value; break;
             case Queued::Kind::GamepadY: s.gamepad.y = q.value; break;
             case Queued::Kind::ReleaseAll: ApplyReleaseAll(); break;
+            case Queued::Kind::AxisOverride:
+            case Queued::Kind::ClearAxisOverrides:
+            case Queued::Kind::ScreenSize: break;  // set at once, never queued
         }
     }
     s.queue.clear();

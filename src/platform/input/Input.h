@@ -9,8 +9,10 @@
 //
 // Screen coordinates are pixels with the origin at the top-left corner, x right,
 // y down.
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -54,6 +56,19 @@ struct PointerEvent {
     int id = 0;
     PointerPhase phase = PointerPhase::Began;  // Began, Moved, Ended or Hover
     Vec2 position{0};
+};
+
+// One event from outside as input takes it, so a run can be recorded and played back.
+struct InputEvent {
+    enum class Kind { Key, Pointer, GamepadX, GamepadY, ReleaseAll, AxisOverride, ClearAxisOverrides, ScreenSize };
+    Kind kind = Kind::Key;
+    Key key = Key::Unknown;     // Key
+    bool down = false;          // Key
+    PointerEvent pointer;       // Pointer
+    float value = 0;            // GamepadX, GamepadY (after the dead zone), AxisOverride
+    std::string axis;           // AxisOverride
+    Vec2 screen{0};             // ScreenSize: pixels
+    float pixelsPerWindowUnit = 1;  // ScreenSize
 };
 
 namespace Input {
@@ -110,6 +125,19 @@ void ClearAxisOverrides();
 // "F5", ...; case does not matter.
 std::optional<Key> KeyFromName(std::string_view name);
 std::string_view KeyName(Key key);
+
+// `observer` sees every event from outside: queued ones as BeginFrame applies them
+// (`thisFrame` true), axis overrides and screen sizes as they are set, taking effect
+// from the next frame's reads (`thisFrame` false). An empty observer stops it. It
+// outlives Reset.
+using EventObserver = std::function<void(const InputEvent& event, bool thisFrame)>;
+void ObserveEvents(EventObserver observer);
+// Takes `event` as its source would have: queued for the next BeginFrame, or set at
+// once (axis overrides, the screen size).
+void Apply(const InputEvent& event);
+// Off: SDL events bring no input (a replay feeds its own); on by default, and it
+// outlives Reset.
+void SetLiveInput(bool on);
 
 // Applies everything queued since the last call; frame step 1 calls it. Tests that
 // run no engine may call it directly.

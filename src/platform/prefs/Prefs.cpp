@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -495,5 +496,33 @@ void Prefs::DeleteKey(std::string_view key) { Change(key, nullptr); }
 void Prefs::DeleteAll() { DeleteEverything(); }
 
 std::optional<StoredPref> Prefs::Stored(std::string_view key) { return Read(key); }
+
+}  // namespace hg
+
+namespace hg {
+
+std::vector<std::string> Prefs::Keys() {
+    Shared& shared = State();
+    std::lock_guard guard(shared.lock);
+    Store& store = Current(shared);
+    std::set<std::string> keys;
+    if (!store.unsavedDeleteAll && store.db) {
+        sqlite3_stmt* list = nullptr;
+        if (sqlite3_prepare_v2(store.db, "SELECT key FROM prefs;", -1, &list, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(list) == SQLITE_ROW) {
+                keys.emplace(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+            }
+        }
+        sqlite3_finalize(list);
+    }
+    for (const auto& [key, value] : store.unsaved) {
+        if (value) {
+            keys.insert(key);
+        } else {
+            keys.erase(key);
+        }
+    }
+    return {keys.begin(), keys.end()};
+}
 
 }  // namespace hg

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace hg {
 
@@ -57,6 +58,8 @@ public:
     // The value under `key` with its type; nothing when the key is absent or holds a value
     // none of the sets could have written (for tools that compare what is stored).
     static std::optional<StoredPref> Stored(std::string_view key);
+    // Every key that holds a value, in byte order.
+    static std::vector<std::string> Keys();
 };
 
 }  // namespace hg

@@ -167,6 +167,10 @@ TEST(Binary, ABadCommandLineExitsTwoWithAMessage) {
         {{"--seed", "1e3"}, "--seed"},
         {{"--max-game-time", "10"}, "--run"},
         {{"--run", HG_BINARY, "--max-game-time", "-1"}, "--max-game-time"},
+        {{"--replay", "/nonexistent/run.hgr"}, "/nonexistent/run.hgr"},
+        {{"--replay", HG_BINARY, "--seed", "3"}, "excludes"},
+        {{"--replay", HG_BINARY, "--record", "/tmp/x.hgr"}, "excludes"},
+        {{"--validate", "--record", "/tmp/x.hgr"}, "excludes"},
     };
     for (const Case& c : cases) {
         auto run = RunBinary(c.args);
@@ -337,6 +341,36 @@ TEST(Binary, ABrokenBuildListIsTheReasonALaunchGives) {
         EXPECT_NE(run.exitCode, 0);
         EXPECT_THAT(run.out + run.err, HasSubstr("cannot start: " + root + c.reason));
     }
+}
+
+TEST(Binary, ARecordedScenarioReplaysToTheSameStateAndAChangedOneIsNamed) {
+    const std::string dir = MakeTempDir("hg-binary");
+    const std::string script = WriteFile(dir, "walk.scn", "start\nwait 1\naxis Horizontal 0.5\nwait 1.5\nkey down Escape\n");
+    const std::string recording = dir + "/run.hgr";
+    auto recorded = RunBinary({"--headless", "--run", script, "--record", recording, "--seed", "11", "--content",
+                               TestContent(), "--data-dir", dir + "/data"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.out << recorded.err;
+
+    auto replayed = RunBinary({"--headless", "--replay", recording, "--content", TestContent()});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_THAT(replayed.out, HasSubstr(": the state matched the recording at all 3 check(s) over 151 frames\n"));
+
+    // The same run on content where the spawn point moved.
+    std::filesystem::copy(TestContent(), dir + "/moved", std::filesystem::copy_options::recursive);
+    std::string town = ReadFile(dir + "/moved/scenes/town.json");
+    town.replace(town.find("[0, 0, 2]"), 9, "[0, 0, 3]");
+    WriteFile(dir + "/moved", "scenes/town.json", town);
+    replayed = RunBinary({"--headless", "--replay", recording, "--content", dir + "/moved"});
+    EXPECT_EQ(replayed.exitCode, 1);
+    EXPECT_THAT(replayed.out, HasSubstr(": the state differs at frame 60, first at \"Start/Spawn\" (recorded on content "));
+}
+
+TEST(Binary, ADamagedRecordingIsRefusedWithItsLine) {
+    const std::string dir = MakeTempDir("hg-binary");
+    const std::string recording = WriteFile(dir, "run.hgr", "hearthguard replay 1\nseed 1\n12 key down\nend 20\n");
+    auto run = RunBinary({"--headless", "--replay", recording, "--content", TestContent()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr(recording + ":3: expected \"<frame> key down|up <Key>\""));
 }
 
 }  // namespace

@@ -225,3 +225,51 @@ TEST(InputScenario, KeyAndAxisCommandsFeedTheRunningEngine) {
 
 }  // namespace
 }  // namespace hg
+
+namespace hg {
+namespace {
+
+struct Seen {
+    InputEvent event;
+    bool thisFrame = false;
+};
+
+TEST_F(InputTest, AnObserverSeesEachOutsideEventAndApplyTakesItBackTheSameWay) {
+    std::vector<Seen> seen;
+    Input::ObserveEvents([&seen](const InputEvent& e, bool thisFrame) { seen.push_back({e, thisFrame}); });
+    SDL_Event down = KeyEvent(SDL_KEYDOWN, SDLK_SPACE);
+    Input::HandleSdlEvent(&down);
+    Input::SetAxisOverride("Horizontal", 0.25f);
+    EXPECT_EQ(seen.size(), 1u);  // the key waits for the frame; the override is set at once
+    EXPECT_FALSE(seen[0].thisFrame);
+    EXPECT_EQ(seen[0].event.kind, InputEvent::Kind::AxisOverride);
+    Input::BeginFrame();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].thisFrame);
+    EXPECT_EQ(seen[1].event.key, Key::Space);
+    Input::ObserveEvents({});
+
+    // What was seen, applied to a fresh input, reads the same.
+    Input::Reset();
+    for (const Seen& s : seen) Input::Apply(s.event);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.25f);
+}
+
+TEST_F(InputTest, WithLiveInputOffTheWindowsEventsBringNothing) {
+    Input::SetLiveInput(false);
+    SDL_Event down = KeyEvent(SDL_KEYDOWN, SDLK_SPACE);
+    Input::HandleSdlEvent(&down);
+    InputEvent fed{InputEvent::Kind::Key};
+    fed.key = Key::Escape;
+    fed.down = true;
+    Input::Apply(fed);
+    Input::BeginFrame();
+    Input::SetLiveInput(true);
+    EXPECT_FALSE(Input::GetKey(Key::Space));
+    EXPECT_TRUE(Input::GetKey(Key::Escape));
+}
+
+}  // namespace
+}  // namespace hg
