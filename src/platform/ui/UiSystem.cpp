@@ -106,7 +106,7 @@ void UiSystem::Gui() {
     for (const UiNode& n : nodes) {
         if (!n.graphic) continue;
         Color color = n.graphic->color;
-        if (n.button) color = Multiply(color, n.button->Tint());
+        if (n.button) color = Multiply(color, n.button->Tint(n.interactable));
         color.a *= n.alpha;
         if (color.a <= 0 || n.bounds.width <= 0 || n.bounds.height <= 0) continue;
         UiDrawItem item;
@@ -148,6 +148,9 @@ void UiSystem::Layout() {
     for (const auto& [order, canvas] : sortedCanvases) {
         UiInherited root;
         root.unitScale = canvas->ScaleFactor();
+        // Groups above the canvas still switch its buttons off.
+        const SceneObject* above = canvas->Owner().Parent();
+        root.interactable = !above || CanvasGroup::AllowsInteraction(*above);
         Walk(canvas->Owner(), UiLayout::CanvasPlacement(*canvas), root);
     }
     layoutStale = false;
@@ -165,16 +168,19 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiI
         if (g->ignoreParentGroups) {
             state.alpha = g->alpha;
             state.blocksRaycasts = g->blocksRaycasts;
+            state.interactable = g->interactable;
         } else {
             state.alpha *= g->alpha;
             state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+            state.interactable = state.interactable && g->interactable;
         }
     }
     UIGraphic* shown = graphic && graphic->IsActiveAndEnabled() ? graphic : nullptr;
     const UIButton* tinting = shown && button && button->IsActiveAndEnabled() ? button : nullptr;
     // Made in place from every field: a node made empty first costs a fill of its bytes.
     const UiNode& node = nodes.emplace_back(&object, shown, tinting, placement, placement.Bounds(), state.alpha,
-                                            state.blocksRaycasts, state.clipped, state.clip, state.unitScale);
+                                            state.blocksRaycasts, state.clipped, state.clip, state.unitScale,
+                                            state.interactable);
     if (clipChildren) {
         state.clip = state.clipped ? Intersect(state.clip, node.bounds) : node.bounds;
         state.clipped = true;

@@ -34,6 +34,7 @@ struct UiNode {
     bool clipped = false;
     ScreenRect clip;
     float unitScale = 1;
+    bool interactable = true;  // the canvas groups at and above it allow interaction
 };
 
 // The UI components of one object, found once and kept until one of them joins or
@@ -66,6 +67,7 @@ struct UiPointerTrack {
 struct UiInherited {
     float alpha = 1;
     bool blocksRaycasts = true;
+    bool interactable = true;  // the groups above allow interaction
     bool clipped = false;
     ScreenRect clip;
     float unitScale = 1;
