@@ -71,8 +71,7 @@ void Push(std::vector<RoutineTimer>& heap, RoutineTimer timer) {
 }
 
 // Lists a routine that has just suspended where the frame's pass will look for it.
-void Schedule(const RoutineEntry& r) {
-    RoutineSchedule& s = Internal::Get().routineSchedule;
+void Schedule(RoutineSchedule& s, const RoutineEntry& r) {
     const WaitState& w = r.handle.promise().wait;
     if (w.kind == WaitKind::GameSeconds) {
         Push(s.gameTimers, {w.until, r.seq});
@@ -97,7 +96,7 @@ void ResumeAt(size_t index) {
     if (r.ended) {
         FreeIfIdle(r);
     } else {
-        Schedule(r);
+        Schedule(e.routineSchedule, r);
     }
 }
 
