@@ -1,7 +1,8 @@
-// One frame of 200 animators with 4 layers each: every animator has one bool set by
-// name (as game code does each frame), then the animation step advances every layer,
-// evaluates its transitions and fades. The baseline is the same state machines
-// written out by hand in plain C++: no names, no content, no engine.
+// One frame of N animators with 4 layers each (BM_AnimatorAdvance/<N>; 200 is the
+// budget's crowd): every animator has one bool set by name (as game code does each
+// frame), then the animation step advances every layer, evaluates its transitions and
+// fades. The baseline is the same state machines written out by hand in plain C++: no
+// names, no content, no engine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kAnimators = 200;
 constexpr int kLayers = 4;
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -61,8 +61,9 @@ void BM_AnimatorAdvance(benchmark::State& state) {
     options.contentDir = root;
     options.dataDir = root;
     hg::Engine engine(options);
+    const int count = static_cast<int>(state.range(0));
     std::vector<hg::Animator*> animators;
-    for (int i = 0; i < kAnimators; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto& a = hg::SceneObject::Create("Character" + std::to_string(i)).Add<hg::Animator>();
         a.SetController("animators/bench.json");
         animators.push_back(&a);
@@ -70,7 +71,7 @@ void BM_AnimatorAdvance(benchmark::State& state) {
     hg::AnimationSystem& system = *hg::AnimationSystem::Current();
     long frame = 0;
     auto step = [&] {
-        for (int i = 0; i < kAnimators; ++i) animators[i]->SetBool("Moving", Moving(frame, i));
+        for (int i = 0; i < count; ++i) animators[i]->SetBool("Moving", Moving(frame, i));
         system.Animate(kFrame);
         ++frame;
     };
@@ -82,7 +83,7 @@ void BM_AnimatorAdvance(benchmark::State& state) {
         benchmark::Counter(double(hg::bench::Allocations() - before) / double(state.iterations()));
     benchmark::DoNotOptimize(animators[0]->GetCurrentStateInfo(0).normalizedTime);
 }
-BENCHMARK(BM_AnimatorAdvance);
+BENCHMARK(BM_AnimatorAdvance)->Arg(10)->Arg(100)->Arg(200)->Arg(1000)->Arg(10000);
 
 // ---- The same machines by hand ------------------------------------------------------
 
@@ -161,10 +162,11 @@ void Step(Machine& m, float dt) {
 }
 
 void BM_AnimatorAdvance_Baseline(benchmark::State& state) {
-    std::vector<Machine> machines(kAnimators);
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Machine> machines(static_cast<size_t>(count));
     long frame = 0;
     auto step = [&] {
-        for (int i = 0; i < kAnimators; ++i) {
+        for (int i = 0; i < count; ++i) {
             machines[i].moving = Moving(frame, i);
             Step(machines[i], kFrame);
         }
@@ -177,6 +179,6 @@ void BM_AnimatorAdvance_Baseline(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(machines[0].layers[0].current.time);
 }
-BENCHMARK(BM_AnimatorAdvance_Baseline);
+BENCHMARK(BM_AnimatorAdvance_Baseline)->Arg(10)->Arg(100)->Arg(200)->Arg(1000)->Arg(10000);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Building a 2,000-object scene from its JSON file (1,700 plain objects with components
-// and references, 100 instances of a 3-object template with overrides), against the same
-// objects made by hand-written code from the same parsed JSON, with no registry and no checks.
+// Building a scene of N objects from its JSON file (BM_SceneLoad/<N>: 85% plain objects
+// with components and references, 15% instances of a 3-object template with overrides;
+// 2,000 objects is the budget's scene), against the same objects made by hand-written
+// code from the same parsed JSON, with no registry and no checks.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -48,15 +49,17 @@ public:
 };
 HG_REGISTER_TYPE(BenchLight)
 
-constexpr int kBlocks = 340;  // each a root with 4 children: 1,700 objects
-constexpr int kChildren = 4;
-constexpr int kInstances = 100;  // of a 3-object template: 300 objects
+constexpr int kChildren = 4;            // each block is a root with 4 children
+constexpr int kSizes[] = {100, 1000, 2000, 10000};
+int BlocksOf(int objects) { return objects * 85 / 100 / (kChildren + 1); }
+int InstancesOf(int objects) { return objects * 15 / 100 / 3; }  // of a 3-object template
+std::string ScenePath(int objects) { return "scenes/bench" + std::to_string(objects) + ".json"; }
 
 Json Light(int i) { return {{"type", "BenchLight"}, {"intensity", 0.5 + i % 3}, {"color", {1.0, 0.5, 0.25, 1.0}}}; }
 
-std::string SceneText() {
+std::string SceneText(int blocks, int instances) {
     Json objects = Json::array();
-    for (int b = 0; b < kBlocks; ++b) {
+    for (int b = 0; b < blocks; ++b) {
         Json children = Json::array();
         for (int c = 0; c < kChildren; ++c) {
             children.push_back({{"name", "Part" + std::to_string(c)},
@@ -68,7 +71,7 @@ std::string SceneText() {
                      {"mass", 2.5},
                      {"offset", {b, 1, 2}},
                      {"label", "block " + std::to_string(b)},
-                     {"link", {{"ref", "b" + std::to_string((b + 1) % kBlocks)}}}};
+                     {"link", {{"ref", "b" + std::to_string((b + 1) % blocks)}}}};
         objects.push_back({{"id", "b" + std::to_string(b)},
                            {"name", "Block" + std::to_string(b)},
                            {"position", {b, 0, 0}},
@@ -76,7 +79,7 @@ std::string SceneText() {
                            {"components", Json::array({prop})},
                            {"children", children}});
     }
-    for (int i = 0; i < kInstances; ++i) {
+    for (int i = 0; i < instances; ++i) {
         objects.push_back(
             {{"template", "templates/crate.json"},
              {"name", "Crate" + std::to_string(i)},
@@ -106,7 +109,9 @@ struct Fixture {
         root = pattern;
         std::filesystem::create_directories(root + "/scenes");
         std::filesystem::create_directories(root + "/templates");
-        std::ofstream(root + "/scenes/bench.json") << SceneText();
+        for (int objects : kSizes) {
+            std::ofstream(root + "/" + ScenePath(objects)) << SceneText(BlocksOf(objects), InstancesOf(objects));
+        }
         std::ofstream(root + "/templates/crate.json") << TemplateText();
         EngineOptions options;
         options.contentDir = root;
@@ -147,9 +152,10 @@ void BM_SceneLoad(benchmark::State& state) {
         state.SkipWithError("cannot make the content folder");
         return;
     }
+    const std::string path = ScenePath(static_cast<int>(state.range(0)));
     int objects = 0;
     for (auto _ : state) {
-        auto built = BuildSceneFile("scenes/bench.json");
+        auto built = BuildSceneFile(path);
         if (!built) {
             state.SkipWithError(built.ErrorMessage().c_str());
             return;
@@ -176,9 +182,10 @@ void BM_SceneLoad_Baseline(benchmark::State& state) {
         state.SkipWithError("cannot make the content folder");
         return;
     }
+    const std::string path = ScenePath(static_cast<int>(state.range(0)));
     int objects = 0;
     for (auto _ : state) {
-        const Json scene = Json::parse(Content::ReadText("scenes/bench.json").Value());
+        const Json scene = Json::parse(Content::ReadText(path).Value());
         const Json crate = Json::parse(Content::ReadText("templates/crate.json").Value());
         std::vector<SceneObject*> roots;
         std::unordered_map<std::string, BenchProp*> ids;
@@ -232,7 +239,10 @@ void BM_SceneLoad_Baseline(benchmark::State& state) {
     state.counters["objects"] = objects;
 }
 
-BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneLoad_Baseline)->Unit(benchmark::kMillisecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int objects : kSizes) b->Arg(objects);
+}
+BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Apply(Sizes);
+BENCHMARK(BM_SceneLoad_Baseline)->Unit(benchmark::kMillisecond)->Apply(Sizes);
 
 }  // namespace bench_assets

@@ -1,5 +1,6 @@
-// Navigation: baking the outside level meshes, and 300 agents chasing one target
-// across dungeon.obj, each against the same work done with bare Recast/Detour.
+// Navigation: baking the outside level meshes, and agents chasing one target across
+// dungeon.obj (BM_CrowdChase/<agents>; 300 is the budget's crowd), each against the same
+// work done with bare Recast/Detour.
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -33,7 +34,6 @@ using hg::bench::TempDir;
 
 using namespace hg;
 
-constexpr int kChasers = 300;
 constexpr float kStep = 0.02f;
 constexpr int kChaseSteps = 500;  // ten seconds of chase per run
 
@@ -169,7 +169,7 @@ BENCHMARK(BM_NavBake_undulating_Baseline)->Unit(benchmark::kMillisecond);
 // and the target's walk, up and down a long path of the main floor at 3 units/s.
 struct Course {
     std::unique_ptr<NavMesh> mesh;
-    std::vector<Vec3> starts;
+    std::vector<NavDebugTriangle> triangles;
     std::vector<Vec3> targetWalk;  // one point per step
 
     Course() {
@@ -179,17 +179,22 @@ struct Course {
         auto created = NavMesh::Create(data.Value());
         if (!created) return;
         mesh = std::move(created.Value());
-        const auto triangles = mesh->DebugTriangles();
-        for (int i = 0; i < kChasers; ++i) {
-            const NavDebugTriangle& t = triangles[(triangles.size() * i) / kChasers];
-            starts.push_back((t.a + t.b + t.c) / 3.0f);
-        }
+        triangles = mesh->DebugTriangles();
         const NavPath path = mesh->FindPath(Vec3(-20, 0.1f, 5), Vec3(28.5f, 15, -80));
         for (size_t leg = 1; leg < path.corners.size(); ++leg) {
             const Vec3 a = path.corners[leg - 1], b = path.corners[leg];
             const int steps = std::max(1, static_cast<int>(Math::Distance(a, b) / (3.0f * kStep)));
             for (int k = 0; k < steps; ++k) targetWalk.push_back(Math::Lerp(a, b, static_cast<float>(k) / steps));
         }
+    }
+    // `count` starting points spread evenly over the mesh.
+    std::vector<Vec3> Starts(int count) const {
+        std::vector<Vec3> starts;
+        for (int i = 0; i < count; ++i) {
+            const NavDebugTriangle& t = triangles[(triangles.size() * static_cast<size_t>(i)) / static_cast<size_t>(count)];
+            starts.push_back((t.a + t.b + t.c) / 3.0f);
+        }
+        return starts;
     }
     Vec3 Target(int step) const {
         const int n = static_cast<int>(targetWalk.size());
@@ -224,7 +229,7 @@ void BM_CrowdChase(benchmark::State& state) {
 
     SceneObject& target = SceneObject::Create("Target");
     std::vector<AIFollow*> followers;
-    for (Vec3 start : course.starts) {
+    for (Vec3 start : course.Starts(static_cast<int>(state.range(0)))) {
         SceneObject& chaser = SceneObject::Create("Chaser");
         chaser.GetTransform().SetPosition(start);
         chaser.Add<NavAgent>();
@@ -261,7 +266,8 @@ void BM_CrowdChase_Baseline(benchmark::State& state) {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     query->init(mesh, 4096);
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(kChasers, 0.5f, mesh);
+    const int chasers = static_cast<int>(state.range(0));
+    crowd->init(chasers, 0.5f, mesh);
     dtObstacleAvoidanceParams avoidance{};
     avoidance.velBias = 0.5f;
     avoidance.weightDesVel = 2.0f;
@@ -287,7 +293,7 @@ void BM_CrowdChase_Baseline(benchmark::State& state) {
                          DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     const float extents[3] = {4, 4, 4};
     dtQueryFilter filter;
-    for (Vec3 start : course.starts) {
+    for (Vec3 start : course.Starts(chasers)) {
         dtPolyRef ref = 0;
         float nearest[3];
         query->findNearestPoly(&start.x, extents, &filter, &ref, nearest);
@@ -314,7 +320,7 @@ void BM_CrowdChase_Baseline(benchmark::State& state) {
     dtFreeNavMesh(mesh);
 }
 
-BENCHMARK(BM_CrowdChase)->Unit(benchmark::kMillisecond)->Iterations(kChaseSteps);
-BENCHMARK(BM_CrowdChase_Baseline)->Unit(benchmark::kMillisecond)->Iterations(kChaseSteps);
+BENCHMARK(BM_CrowdChase)->Unit(benchmark::kMillisecond)->Iterations(kChaseSteps)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000);
+BENCHMARK(BM_CrowdChase_Baseline)->Unit(benchmark::kMillisecond)->Iterations(kChaseSteps)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000);
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The physics world against bare Bullet doing the same work:
-// - one physics step of a crowded level: 300 walking capsule characters, 2,000 static
-//   boxes and 300 trigger volumes (the bare world also reads every trigger's pairs);
+// - one physics step of a crowded level: N walking capsule characters, 20N/3 static
+//   boxes and N trigger volumes at the same density whatever N (BM_PhysicsStep/300 is
+//   the level of the budget: 300 characters, 2,000 boxes, 300 triggers; the bare world
+//   also reads every trigger's pairs);
 // - 10,000 ray casts against the dungeon level mesh.
 // And on its own: forty enemies querying the world every physics step through the
 // buffer-filling query forms, which must allocate nothing.
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,10 +42,7 @@ using hg::bench::TempDir;
 using namespace hg;
 
 constexpr float kStep = Time::kPhysicsStep;
-constexpr int kCharacters = 300;
-constexpr int kBoxes = 2000;
-constexpr int kTriggers = 300;
-constexpr float kArea = 160;  // the level is kArea x kArea around the origin
+constexpr float kAreaOf300 = 160;  // the level of 300 characters is this square around the origin
 constexpr float kCapsuleRadius = 0.4f;
 constexpr float kCapsuleHeight = 1.8f;
 constexpr float kWalkSpeed = 2;
@@ -54,25 +54,26 @@ struct Placed {
 
 // The level both worlds build: the same boxes, volumes and starting points.
 struct Level {
+    float area = 0;
     std::vector<Placed> boxes;
     std::vector<Placed> triggers;
     std::vector<Vec3> starts;
 
-    Level() {
+    explicit Level(int characters) : area(kAreaOf300 * std::sqrt(static_cast<float>(characters) / 300)) {
         std::mt19937 random(11);
-        std::uniform_real_distribution<float> across(-kArea / 2, kArea / 2), extent(0.5f, 2.5f);
-        for (int i = 0; i < kBoxes; ++i) {
+        std::uniform_real_distribution<float> across(-area / 2, area / 2), extent(0.5f, 2.5f);
+        for (int i = 0; i < characters * 20 / 3; ++i) {
             const Vec3 size(extent(random), extent(random), extent(random));
             boxes.push_back({Vec3(across(random), size.y / 2, across(random)), size});
         }
-        for (int i = 0; i < kTriggers; ++i) triggers.push_back({Vec3(across(random), 1.5f, across(random)), Vec3(6, 3, 6)});
-        for (int i = 0; i < kCharacters; ++i) starts.push_back(Vec3(across(random), 0.05f, across(random)));
+        for (int i = 0; i < characters; ++i) triggers.push_back({Vec3(across(random), 1.5f, across(random)), Vec3(6, 3, 6)});
+        for (int i = 0; i < characters; ++i) starts.push_back(Vec3(across(random), 0.05f, across(random)));
     }
 };
 
-const Level& TheLevel() {
-    static const Level level;
-    return level;
+const Level& TheLevel(int characters) {
+    static std::map<int, Level> levels;
+    return levels.try_emplace(characters, characters).first->second;
 }
 
 // Each character walks straight and turns to a new heading every second.
@@ -92,7 +93,8 @@ public:
 };
 
 void BM_PhysicsStep(benchmark::State& state) {
-    const Level& level = TheLevel();
+    const Level& level = TheLevel(static_cast<int>(state.range(0)));
+    const int characterCount = static_cast<int>(level.starts.size());
     TempDir dir("hg-physics-bench");
     EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
@@ -103,7 +105,7 @@ void BM_PhysicsStep(benchmark::State& state) {
 
     SceneObject& ground = SceneObject::Create("Ground");
     ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
-    ground.Add<BoxCollider>().size = Vec3(kArea + 20, 1, kArea + 20);
+    ground.Add<BoxCollider>().size = Vec3(level.area + 20, 1, level.area + 20);
     for (const Placed& b : level.boxes) {
         SceneObject& o = SceneObject::Create("Crate");
         o.GetTransform().SetPosition(b.position);
@@ -134,7 +136,7 @@ void BM_PhysicsStep(benchmark::State& state) {
 
     int step = 0;
     auto runStep = [&] {
-        for (int i = 0; i < kCharacters; ++i) {
+        for (int i = 0; i < characterCount; ++i) {
             Vec3 v = WalkVelocity(i, step);
             v.y = characters[i]->Velocity().y;
             characters[i]->SetVelocity(v);
@@ -157,7 +159,8 @@ void BM_PhysicsStep(benchmark::State& state) {
 // pieces never tested against each other, triggers as contact-free objects whose
 // overlapping pairs are read after each step.
 void BM_PhysicsStep_Baseline(benchmark::State& state) {
-    const Level& level = TheLevel();
+    const Level& level = TheLevel(static_cast<int>(state.range(0)));
+    const int characterCount = static_cast<int>(level.starts.size());
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
@@ -182,7 +185,7 @@ void BM_PhysicsStep_Baseline(benchmark::State& state) {
         shapes.push_back(std::move(box));
         objects.push_back(std::move(object));
     };
-    addStatic(Vec3(0, -0.5f, 0), Vec3(kArea + 20, 1, kArea + 20), false);
+    addStatic(Vec3(0, -0.5f, 0), Vec3(level.area + 20, 1, level.area + 20), false);
     for (const Placed& b : level.boxes) addStatic(b.position, b.size, false);
     std::vector<const btCollisionObject*> triggers;
     for (const Placed& t : level.triggers) {
@@ -207,7 +210,7 @@ void BM_PhysicsStep_Baseline(benchmark::State& state) {
     int step = 0;
     std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> overlaps;
     auto runStep = [&] {
-        for (int i = 0; i < kCharacters; ++i) {
+        for (int i = 0; i < characterCount; ++i) {
             btRigidBody& body = *characters[i];
             const Vec3 v = WalkVelocity(i, step);
             body.setLinearVelocity(btVector3(v.x, body.getLinearVelocity().y(), v.z));
@@ -276,7 +279,7 @@ private:
 };
 
 void BM_QueryCallers40(benchmark::State& state) {
-    const Level& level = TheLevel();
+    const Level& level = TheLevel(300);
     TempDir dir("hg-physics-bench");
     EngineOptions options;
     options.contentDir = HG_CONTENT_DIR;
@@ -285,7 +288,7 @@ void BM_QueryCallers40(benchmark::State& state) {
 
     SceneObject& ground = SceneObject::Create("Ground");
     ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
-    ground.Add<BoxCollider>().size = Vec3(kArea + 20, 1, kArea + 20);
+    ground.Add<BoxCollider>().size = Vec3(level.area + 20, 1, level.area + 20);
     for (const Placed& b : level.boxes) {
         SceneObject& o = SceneObject::Create("Crate");
         o.GetTransform().SetPosition(b.position);
@@ -422,8 +425,8 @@ void BM_Raycast10k_Baseline(benchmark::State& state) {
     world.removeCollisionObject(&level);
 }
 
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStep_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000);
+BENCHMARK(BM_PhysicsStep_Baseline)->Unit(benchmark::kMicrosecond)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000);
 BENCHMARK(BM_QueryCallers40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raycast10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Raycast10k_Baseline)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The UI's per-frame costs against the bare language doing the same work:
 // - a pointer hit test over 500 elements (the event system lays the canvas out, then
 //   looks for the topmost element under the point), and
-// - 100 running element tweens moved on by one frame.
+// - 100 running element tweens moved on by one frame;
+// and both again over a range of sizes (BM_UiHitTest/<elements>, BM_UiTweens/<tweens>).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,9 +25,7 @@ namespace {
 using hg::Vec2;
 using hg::Vec3;
 
-constexpr int kPanels = 50;
-constexpr int kImagesPerPanel = 10;  // 500 images that take hits
-constexpr int kTweens = 100;
+constexpr int kImagesPerPanel = 10;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A launch of the engine in a temporary data folder, removed afterwards.
@@ -69,11 +68,13 @@ hg::UIRect& Placed(hg::SceneObject& o, Vec2 topLeft, Vec2 size) {
     return r;
 }
 
-void BM_UiHitTest500(benchmark::State& state) {
+// `images` (a multiple of ten) images that take hits, ten to a panel.
+void UiHitTest(benchmark::State& state, int images) {
+    const int panels = images / kImagesPerPanel;
     BenchEngine launch;
     hg::SceneObject& root = hg::SceneObject::Create("Canvas");
     root.Add<hg::Canvas>().scaleMode = hg::CanvasScaleMode::ConstantPixelSize;
-    for (int p = 0; p < kPanels; ++p) {
+    for (int p = 0; p < panels; ++p) {
         hg::SceneObject& panel = hg::SceneObject::Create("Panel", &root);
         Placed(panel, PanelPosition(p), kPanelSize);
         for (int i = 0; i < kImagesPerPanel; ++i) {
@@ -90,7 +91,8 @@ void BM_UiHitTest500(benchmark::State& state) {
 // and scaled inside its parent's, its placement composed with its parent's, its
 // bounds found and its group alpha and hit blocking carried down; then the topmost
 // one under the point found by a reverse scan.
-void BM_UiHitTest500_Baseline(benchmark::State& state) {
+void UiHitTestBaseline(benchmark::State& state, int images) {
+    const int panels = images / kImagesPerPanel;
     struct Node {
         int parent;
         Vec2 position, sizeDelta;
@@ -107,7 +109,7 @@ void BM_UiHitTest500_Baseline(benchmark::State& state) {
     std::vector<Node> nodes;
     nodes.push_back({-1, Vec2(0), Vec2(0), false});  // the canvas
     nodes[0].size = Vec2(1024, 576);
-    for (int p = 0; p < kPanels; ++p) {
+    for (int p = 0; p < panels; ++p) {
         int panel = static_cast<int>(nodes.size());
         nodes.push_back({0, PanelPosition(p), kPanelSize, false});
         for (int i = 0; i < kImagesPerPanel; ++i) nodes.push_back({panel, ImagePosition(i), kImageSize, true});
@@ -145,9 +147,9 @@ void BM_UiHitTest500_Baseline(benchmark::State& state) {
     }
 }
 
-void BM_UiTweens100(benchmark::State& state) {
+void UiTweens(benchmark::State& state, int tweens) {
     BenchEngine launch;
-    for (int i = 0; i < kTweens; ++i) {
+    for (int i = 0; i < tweens; ++i) {
         hg::SceneObject& o = hg::SceneObject::Create("Tweened");
         auto& t = o.Add<hg::TweenPosition>();
         t.to = Vec3(100, static_cast<float>(i), 0);
@@ -162,8 +164,8 @@ void BM_UiTweens100(benchmark::State& state) {
     for (auto _ : state) ui->LateUpdate(kFrame);
 }
 
-// The same 100 ping-pong moves on plain structs.
-void BM_UiTweens100_Baseline(benchmark::State& state) {
+// The same ping-pong moves on plain structs.
+void UiTweensBaseline(benchmark::State& state, int tweens) {
     struct Move {
         Vec3 from{0}, to{0};
         float duration = 1;
@@ -171,8 +173,8 @@ void BM_UiTweens100_Baseline(benchmark::State& state) {
         float direction = 1;
         Vec3 position{0};
     };
-    std::vector<Move> moves(kTweens);
-    for (int i = 0; i < kTweens; ++i) moves[static_cast<size_t>(i)].to = Vec3(100, static_cast<float>(i), 0);
+    std::vector<Move> moves(static_cast<size_t>(tweens));
+    for (int i = 0; i < tweens; ++i) moves[static_cast<size_t>(i)].to = Vec3(100, static_cast<float>(i), 0);
     for (auto _ : state) {
         for (Move& m : moves) {
             m.progress += m.direction * kFrame / m.duration;
@@ -187,9 +189,23 @@ void BM_UiTweens100_Baseline(benchmark::State& state) {
     }
 }
 
+void BM_UiHitTest500(benchmark::State& state) { UiHitTest(state, 500); }
+void BM_UiHitTest500_Baseline(benchmark::State& state) { UiHitTestBaseline(state, 500); }
+void BM_UiTweens100(benchmark::State& state) { UiTweens(state, 100); }
+void BM_UiTweens100_Baseline(benchmark::State& state) { UiTweensBaseline(state, 100); }
+
+void BM_UiHitTest(benchmark::State& state) { UiHitTest(state, static_cast<int>(state.range(0))); }
+void BM_UiHitTest_Baseline(benchmark::State& state) { UiHitTestBaseline(state, static_cast<int>(state.range(0))); }
+void BM_UiTweens(benchmark::State& state) { UiTweens(state, static_cast<int>(state.range(0))); }
+void BM_UiTweens_Baseline(benchmark::State& state) { UiTweensBaseline(state, static_cast<int>(state.range(0))); }
+
 }  // namespace
 
 BENCHMARK(BM_UiHitTest500);
 BENCHMARK(BM_UiHitTest500_Baseline);
 BENCHMARK(BM_UiTweens100);
 BENCHMARK(BM_UiTweens100_Baseline);
+BENCHMARK(BM_UiHitTest)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(BM_UiHitTest_Baseline)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(BM_UiTweens)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(BM_UiTweens_Baseline)->RangeMultiplier(10)->Range(10, 10000);

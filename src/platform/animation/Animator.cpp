@@ -111,7 +111,15 @@ struct Animator::Impl {
 
     std::string Who() const { return "the Animator on \"" + self.Owner().Name() + "\""; }
 
+    // What this animator has already warned of; asked again, it builds no message.
+    mutable std::vector<std::pair<std::string, std::string>> warnedMissing;
+    bool warnedNoController = false;
+
     void WarnMissing(std::string_view what, std::string_view name) const {
+        for (const auto& [w, n] : warnedMissing) {
+            if (w == what && n == name) return;
+        }
+        warnedMissing.emplace_back(what, name);
         std::string key = "animator " + controller->path + " " + std::string(what) + " " + std::string(name);
         Log::WarningOnce(key, controller->path + ": no " + std::string(what) + " \"" + std::string(name) +
                                   "\" (asked by " + Who() + ")");
@@ -119,16 +127,27 @@ struct Animator::Impl {
 
     bool ReadyOrWarn() {
         if (Ready()) return true;
-        if (self.controllerPath.empty()) {
+        if (self.controllerPath.empty() && !warnedNoController) {
+            warnedNoController = true;
             Log::WarningOnce("animator without controller " + self.Owner().Name(), Who() + " has no controller");
         }
         return false;
     }
 
+    // A controller has a handful of parameters: a scan that compares lengths first
+    // beats a search by name.
+    int FindParameter(std::string_view name) const {
+        const auto& list = controller->parameters;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].name.size() == name.size() && list[i].name == name) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
     // The parameter `name` of one of the kinds asked for, or -1 (warned once).
     int Param(std::string_view name, anim::ParamKind kind, bool triggerToo = false) {
         if (!ReadyOrWarn()) return -1;
-        int index = controller->FindParameter(name);
+        int index = FindParameter(name);
         if (index >= 0) {
             anim::ParamKind found = controller->parameters[index].kind;
             if (found == kind || (triggerToo && found == anim::ParamKind::Trigger)) return index;
@@ -272,10 +291,16 @@ struct Animator::Impl {
         Move(layer, run.current, seconds);
         if (run.next.Valid()) Move(layer, run.next, seconds);
         // What the behaviours heard of keeps up, so an exit tells the time it left at.
+        // Field by field: a whole copy would read back the times just written at once,
+        // which stalls.
+        auto keepUp = [](Instance& heard, const Instance& playing) {
+            heard.time = playing.time;
+            heard.previous = playing.previous;
+        };
         for (int k = 0; k < run.enteredCount; ++k) {
             Instance& heard = run.entered[k];
-            if (heard.serial == run.current.serial) heard = run.current;
-            if (run.next.Valid() && heard.serial == run.next.serial) heard = run.next;
+            if (heard.serial == run.current.serial) keepUp(heard, run.current);
+            if (run.next.Valid() && heard.serial == run.next.serial) keepUp(heard, run.next);
         }
 
         if (FireEvents(layer, run.current, disturbed) &&
@@ -354,12 +379,16 @@ struct Animator::Impl {
     // playing that started (enter) since they last heard. False once the animator is
     // no longer live.
     bool Reconcile(int layer) {
-        LayerRun& run = layers[layer];
+        const LayerRun& run = layers[layer];
         const bool settled = run.next.Valid()
                                  ? run.enteredCount == 2 && run.entered[0].serial == run.current.serial &&
                                        run.entered[1].serial == run.next.serial
                                  : run.enteredCount == 1 && run.entered[0].serial == run.current.serial;
-        if (settled) return true;
+        return settled || TellChanges(layer);
+    }
+
+    bool TellChanges(int layer) {
+        LayerRun& run = layers[layer];
         auto stopped = [&] { return !self.IsLive(); };
         // Each notice may start or stop playings again; a few rounds settle any sane
         // content, and what is left is settled on the next advance.

@@ -142,7 +142,7 @@ void ThirdPersonController::CheckGround() {
     const Vec3 bottomCap = t.TransformPoint(capsule->center) - kUp * (capsule->ScaledCylinderLength(scale) / 2);
     const float probe = radius * 0.9f;
     RaycastHit hit;
-    grounded = Physics::SphereCast(bottomCap, probe, kDown, hit, radius - probe + groundDistance);
+    grounded = Physics::SphereCast(bottomCap, probe, kDown, hit, radius - probe + groundDistance, LayerMask::All(), *capsule);
 }
 
 void ThirdPersonController::CheckHealth() {

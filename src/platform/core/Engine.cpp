@@ -154,6 +154,7 @@ void Engine::Shutdown() {
         if (r.handle) r.handle.destroy();
     }
     impl->routines.clear();
+    impl->routineSchedule = {};
     impl->timedCalls.clear();
     impl->sceneSource.reset();
 }

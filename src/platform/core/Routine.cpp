@@ -1,5 +1,8 @@
 #include "platform/core/Routine.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/core/internal/EngineImpl.h"
 
 namespace hg {
@@ -31,20 +34,53 @@ bool WaitEnded(const WaitState& w, const Engine::Impl& e) {
     return true;
 }
 
+// The live or ending entry of the routine started as `seq`, or null once it is erased.
+RoutineEntry* EntryOf(uint64_t seq) {
+    auto& routines = Internal::Get().routines;
+    auto it = std::lower_bound(routines.begin(), routines.end(), seq,
+                               [](const RoutineEntry& r, uint64_t s) { return r.seq < s; });
+    return it != routines.end() && it->seq == seq ? &*it : nullptr;
+}
+
+void MarkEnded(RoutineEntry& r) {
+    r.ended = true;
+    Internal::Get().routineSchedule.anyEnded = true;
+}
+
 // Frees a finished or ended routine's frame, unless it is on the call stack (then
 // the resume that returns to it frees it).
 void FreeIfIdle(RoutineEntry& r) {
     if (!r.handle || r.handle.promise().running) return;
     Routine::promise_type* gone = &r.handle.promise();
+    Routine::promise_type* child = gone->waitingChild;
+    if (gone->waitingParent) gone->waitingParent->waitingChild = nullptr;
     r.handle.destroy();
     r.handle = {};
-    // Routines it was waiting on end with it.
-    for (auto& other : Internal::Get().routines) {
-        if (other.handle && other.handle.promise().waitingParent == gone) {
-            other.handle.promise().waitingParent = nullptr;
-            other.ended = true;
-            FreeIfIdle(other);
-        }
+    // The routine it was waiting on ends with it.
+    if (!child) return;
+    child->waitingParent = nullptr;
+    if (RoutineEntry* c = EntryOf(child->seq)) {
+        MarkEnded(*c);
+        FreeIfIdle(*c);
+    }
+}
+
+void Push(std::vector<RoutineTimer>& heap, RoutineTimer timer) {
+    heap.push_back(timer);
+    std::push_heap(heap.begin(), heap.end(), std::greater<>{});
+}
+
+// Lists a routine that has just suspended where the frame's pass will look for it.
+void Schedule(RoutineSchedule& s, const RoutineEntry& r) {
+    const WaitState& w = r.handle.promise().wait;
+    if (w.kind == WaitKind::GameSeconds) {
+        Push(s.gameTimers, {w.until, r.seq});
+    } else if (w.kind == WaitKind::RealSeconds) {
+        Push(s.realTimers, {w.until, r.seq});
+    } else if (!s.inPass) {
+        s.polled.push_back(r.seq);
+    } else {
+        (r.seq >= s.firstNew ? s.polledStarted : s.polledNext).push_back(r.seq);
     }
 }
 
@@ -56,21 +92,48 @@ void ResumeAt(size_t index) {
     h.promise().running = false;
     // The vector may have grown meanwhile; the index still names this routine.
     RoutineEntry& r = e.routines[index];
-    if (h.promise().finished) r.ended = true;
-    if (r.ended) FreeIfIdle(r);
+    if (h.promise().finished) MarkEnded(r);
+    if (r.ended) {
+        FreeIfIdle(r);
+    } else {
+        Schedule(e.routineSchedule, r);
+    }
+}
+
+// Moves the timers that have come due at `now` into `due`.
+void TakeDue(std::vector<RoutineTimer>& heap, double now, std::vector<uint64_t>& due) {
+    while (!heap.empty() && now + 1e-9 >= heap.front().until) {
+        due.push_back(heap.front().seq);
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
+        heap.pop_back();
+    }
+}
+
+// Drops the timers of routines that ended before they came due, once those could
+// outnumber the routines.
+void DropEndedTimers(std::vector<RoutineTimer>& heap, size_t routineCount) {
+    if (heap.size() <= 2 * routineCount + 64) return;
+    std::erase_if(heap, [](const RoutineTimer& t) {
+        const RoutineEntry* r = EntryOf(t.seq);
+        return !r || r->ended || !r->handle;
+    });
+    std::make_heap(heap.begin(), heap.end(), std::greater<>{});
 }
 }  // namespace
 
 void Internal::EndRoutine(RoutineEntry& r) {
     if (r.ended) return;
-    r.ended = true;
+    MarkEnded(r);
     FreeIfIdle(r);
 }
 
 void Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     p.finished = true;
-    if (p.waitingParent) p.waitingParent->wait.childDone = true;
+    if (p.waitingParent) {
+        p.waitingParent->wait.childDone = true;
+        p.waitingParent->waitingChild = nullptr;
+    }
 }
 
 bool Routine::promise_type::ChildAwaiter::await_suspend(Handle parent) {
@@ -80,6 +143,7 @@ bool Routine::promise_type::ChildAwaiter::await_suspend(Handle parent) {
     BeginWait(parent, WaitKind::Child, 0);
     parent.promise().wait.childDone = false;
     h.promise().waitingParent = &parent.promise();
+    parent.promise().waitingChild = &h.promise();
     Routine::promise_type& started = Internal::StartRoutineHandle(*owner, h, nullptr);
     // A child that finished at once lets the parent go on without suspending.
     return !started.finished;
@@ -89,22 +153,57 @@ Routine::promise_type& Internal::StartRoutineHandle(Behaviour& owner, Routine::H
     auto& e = Get();
     Routine::promise_type& p = h.promise();
     p.owner = &owner;
-    e.routines.push_back({h, &owner, name, false});
+    p.seq = e.routineSchedule.nextSeq++;
+    e.routines.push_back({h, &owner, name, false, p.seq});
     ResumeAt(e.routines.size() - 1);
     return p;
 }
 
 void Internal::ResumeRoutines() {
     auto& e = Get();
+    RoutineSchedule& s = e.routineSchedule;
+    s.due.clear();
+    TakeDue(s.gameTimers, e.gameTime, s.due);
+    TakeDue(s.realTimers, e.realTime, s.due);
+    std::sort(s.due.begin(), s.due.end());
+    s.checking.swap(s.polled);
+    s.polled.clear();
+    s.polledNext.clear();
+    s.polledStarted.clear();
     // Routines started during this pass have already run up to their first wait.
-    const size_t count = e.routines.size();
-    for (size_t i = 0; i < count; ++i) {
-        RoutineEntry& r = e.routines[i];
+    s.inPass = true;
+    s.firstNew = s.nextSeq;
+    size_t at = 0;  // the routine list is sorted by seq, as both lists are
+    size_t nextDue = 0;
+    size_t nextChecked = 0;
+    while (nextDue < s.due.size() || nextChecked < s.checking.size()) {
+        const bool timed = nextChecked == s.checking.size() ||
+                           (nextDue < s.due.size() && s.due[nextDue] < s.checking[nextChecked]);
+        const uint64_t seq = timed ? s.due[nextDue++] : s.checking[nextChecked++];
+        while (at < e.routines.size() && e.routines[at].seq < seq) ++at;
+        if (at == e.routines.size() || e.routines[at].seq != seq) continue;
+        RoutineEntry& r = e.routines[at];
         if (r.ended || !r.handle) continue;
-        if (!WaitEnded(r.handle.promise().wait, e)) continue;
-        ResumeAt(i);
+        const WaitState& w = r.handle.promise().wait;
+        if (!WaitEnded(w, e)) {
+            if (!timed) {
+                s.polledNext.push_back(seq);
+            } else {
+                Push(w.kind == WaitKind::GameSeconds ? s.gameTimers : s.realTimers, {w.until, seq});
+            }
+            continue;
+        }
+        ResumeAt(at);
     }
-    std::erase_if(e.routines, [](const RoutineEntry& r) { return r.ended && !r.handle; });
+    s.inPass = false;
+    s.polled.swap(s.polledNext);
+    s.polled.insert(s.polled.end(), s.polledStarted.begin(), s.polledStarted.end());
+    if (s.anyEnded) {
+        std::erase_if(e.routines, [](const RoutineEntry& r) { return r.ended && !r.handle; });
+        s.anyEnded = false;
+    }
+    DropEndedTimers(s.gameTimers, e.routines.size());
+    DropEndedTimers(s.realTimers, e.routines.size());
 }
 
 void Wait::Seconds::await_suspend(Routine::Handle h) const {

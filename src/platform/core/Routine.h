@@ -40,6 +40,8 @@ public:
         WaitState wait;
         Behaviour* owner = nullptr;
         promise_type* waitingParent = nullptr;
+        promise_type* waitingChild = nullptr;  // the child it awaits, while that one lives
+        uint64_t seq = 0;                      // its start order
         bool finished = false;
         bool running = false;  // on the call stack right now
 

@@ -54,6 +54,13 @@ bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& 
     return world && world->SphereCast(origin, radius, direction, hit, maxDistance, mask);
 }
 
+bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                         LayerMask mask, const Collider& ignored) {
+    hit = RaycastHit{};
+    PhysicsWorld* world = PhysicsWorld::Current();
+    return world && world->SphereCast(origin, radius, direction, hit, maxDistance, mask, &ignored);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask) {
     PhysicsWorld* world = PhysicsWorld::Current();
     return world ? world->OverlapSphere(center, radius, mask) : std::vector<Collider*>{};

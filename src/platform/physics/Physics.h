@@ -51,6 +51,10 @@ bool Linecast(Vec3 from, Vec3 to, LayerMask mask = LayerMask::All());
 // A sphere of `radius` swept from `origin` along `direction`.
 bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                 LayerMask mask = LayerMask::All());
+// The same passing through `ignored` and every other solid collider of its body: a
+// caster's own colliders, which Bullet need not test at all.
+bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                const Collider& ignored);
 // The colliders touching the sphere, in the order they joined the world. The pointers
 // are for the current frame; keep Refs to hold on to them.
 std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask = LayerMask::All());

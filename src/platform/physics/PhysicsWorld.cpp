@@ -216,7 +216,12 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> 
 
 bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
                               LayerMask mask) {
-    return impl->SphereCast(origin, radius, direction, hit, maxDistance, mask);
+    return impl->SphereCast(origin, radius, direction, hit, maxDistance, mask, nullptr);
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                              LayerMask mask, const Collider* ignored) {
+    return impl->SphereCast(origin, radius, direction, hit, maxDistance, mask, ignored);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask) {

@@ -50,6 +50,8 @@ public:
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask);
     int RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> hits, float maxDistance, LayerMask mask);
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask);
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                    const Collider* ignored);
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask);
     int OverlapSphere(Vec3 center, float radius, std::span<Collider*> results, LayerMask mask);
     void SyncTransforms();

@@ -66,10 +66,14 @@ struct Impl::RayCallback final : btCollisionWorld::RayResultCallback {
 };
 
 struct Impl::SweepCallback final : btCollisionWorld::ConvexResultCallback {
-    SweepCallback(const Impl& world, LayerMask mask) : world(world), mask(mask) {}
+    SweepCallback(const Impl& world, LayerMask mask, const btCollisionObject* ignored)
+        : world(world), mask(mask), ignored(ignored) {}
 
+    // The ignored object is left out here, before Bullet works out that the sphere
+    // starts inside it.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return world.Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != ignored && world.Queryable(object, mask);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -88,6 +92,7 @@ struct Impl::SweepCallback final : btCollisionWorld::ConvexResultCallback {
 
     const Impl& world;
     LayerMask mask;
+    const btCollisionObject* ignored;
     RayHit closest;
     Vec3 point{0};
 };
@@ -177,13 +182,14 @@ int Impl::CopyRayHits(Vec3 origin, Vec3 direction, float maxDistance, std::span<
 }
 
 bool Impl::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
-                      LayerMask mask) {
+                      LayerMask mask, const Collider* ignored) {
     if (!(radius > 0)) return Raycast(origin, direction, hit, maxDistance, mask);
     Flush();
     hit = RaycastHit{};
     if (!PrepareCast(origin, direction, maxDistance)) return false;
     btSphereShape sphere(radius);
-    SweepCallback callback(*this, mask);
+    const bool ignoredInWorld = ignored && ignored->slot >= 0 && ignored->IsLive();
+    SweepCallback callback(*this, mask, ignoredInWorld ? ObjectOf(ignored->slot) : nullptr);
     const btQuaternion still(0, 0, 0, 1);
     world.convexSweepTest(&sphere, btTransform(still, ToBt(origin)),
                           btTransform(still, ToBt(origin + direction * maxDistance)), callback);

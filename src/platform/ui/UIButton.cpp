@@ -7,8 +7,10 @@ namespace hg {
 
 bool UIButton::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(Owner()); }
 
-Color UIButton::Tint() const {
-    if (!IsInteractable()) return disabledColor;
+Color UIButton::Tint() const { return Tint(CanvasGroup::AllowsInteraction(Owner())); }
+
+Color UIButton::Tint(bool groupsAllow) const {
+    if (!interactable || !groupsAllow) return disabledColor;
     return IsPressed() ? pressedColor : normalColor;
 }
 

@@ -28,6 +28,9 @@ public:
     // Its own flag and every canvas group above it allow interaction.
     bool IsInteractable() const;
     Color Tint() const;
+    // The same, when the canvas groups above it have been found to allow interaction
+    // or not (the GUI pass carries that down the tree instead of asking per button).
+    Color Tint(bool groupsAllow) const;
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;

@@ -24,14 +24,7 @@ std::array<Vec2, 4> UiPlacement::Corners() const {
             toScreen.Apply(Vec2(min.x, min.y + size.y))};
 }
 
-ScreenRect UiPlacement::Bounds() const {
-    if (toScreen.AxisAligned()) {
-        Vec2 a = toScreen.Apply(min);
-        Vec2 b = toScreen.Apply(min + size);
-        Vec2 lo = glm::min(a, b);
-        Vec2 hi = glm::max(a, b);
-        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-    }
+ScreenRect UiPlacement::TurnedBounds() const {
     auto c = Corners();
     Vec2 lo = c[0], hi = c[0];
     for (const Vec2& p : c) {

@@ -1,5 +1,6 @@
 #pragma once
 // Placement arithmetic shared by the UI module's sources (not for use outside it).
+#include <algorithm>
 #include <array>
 
 #include "platform/core/Math.h"
@@ -32,7 +33,15 @@ struct UiPlacement {
     Vec2 size{0};
 
     std::array<Vec2, 4> Corners() const;
-    ScreenRect Bounds() const;
+    // Inline, as the layout asks it of every rectangle every frame.
+    ScreenRect Bounds() const {
+        if (!toScreen.AxisAligned()) return TurnedBounds();
+        const Vec2 a = toScreen.Apply(min);
+        const Vec2 b = toScreen.Apply(min + size);
+        const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        return {x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
+    }
+    ScreenRect TurnedBounds() const;  // Bounds of a rectangle not aligned with the screen
     bool Contains(Vec2 screenPoint) const;
 };
 

@@ -43,18 +43,16 @@ void UiSystem::AddTween(Tween& tween) { AddOnce(tweens, tween); }
 void UiSystem::AddPanel(TweenPanel& panel) { AddOnce(panels, panel); }
 void UiSystem::AddScrollRect(UIScrollRect& scrollRect) { AddOnce(scrollRects, scrollRect); }
 
-const UiParts& UiSystem::PartsOf(const SceneObject& object) {
+const UiParts& UiSystem::FindParts(const SceneObject& object) {
     ObjectId id = object.Id();
     if (id.slot >= parts.size()) parts.resize(id.slot + 1);
     UiParts& p = parts[id.slot];
-    if (p.stale || p.generation != id.generation) {
-        p.generation = id.generation;
-        p.stale = false;
-        p.rect = object.Get<UIRect>();
-        p.graphic = object.Get<UIGraphic>();
-        p.group = object.Get<CanvasGroup>();
-        p.button = object.Get<UIButton>();
-    }
+    p.generation = id.generation;
+    p.stale = false;
+    p.rect = object.Get<UIRect>();
+    p.graphic = object.Get<UIGraphic>();
+    p.group = object.Get<CanvasGroup>();
+    p.button = object.Get<UIButton>();
     return p;
 }
 
@@ -108,7 +106,7 @@ void UiSystem::Gui() {
     for (const UiNode& n : nodes) {
         if (!n.graphic) continue;
         Color color = n.graphic->color;
-        if (n.button) color = Multiply(color, n.button->Tint());
+        if (n.button) color = Multiply(color, n.button->Tint(n.interactable));
         color.a *= n.alpha;
         if (color.a <= 0 || n.bounds.width <= 0 || n.bounds.height <= 0) continue;
         UiDrawItem item;
@@ -150,12 +148,16 @@ void UiSystem::Layout() {
     for (const auto& [order, canvas] : sortedCanvases) {
         UiInherited root;
         root.unitScale = canvas->ScaleFactor();
+        // Groups above the canvas still switch its buttons off.
+        const SceneObject* above = canvas->Owner().Parent();
+        root.interactable = !above || CanvasGroup::AllowsInteraction(*above);
         Walk(canvas->Owner(), UiLayout::CanvasPlacement(*canvas), root);
     }
     layoutStale = false;
 }
 
-void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, UiInherited state) {
+void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited) {
+    UiInherited state = inherited;
     // Read now: the walk below may grow the table.
     const UiParts& own = PartsOf(object);
     const CanvasGroup* g = own.group;
@@ -166,24 +168,19 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, UiInherit
         if (g->ignoreParentGroups) {
             state.alpha = g->alpha;
             state.blocksRaycasts = g->blocksRaycasts;
+            state.interactable = g->interactable;
         } else {
             state.alpha *= g->alpha;
             state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+            state.interactable = state.interactable && g->interactable;
         }
     }
-    UiNode& node = nodes.emplace_back();
-    node.object = &object;
-    node.placement = placement;
-    node.bounds = placement.Bounds();
-    node.alpha = state.alpha;
-    node.blocksRaycasts = state.blocksRaycasts;
-    node.clipped = state.clipped;
-    node.clip = state.clip;
-    node.unitScale = state.unitScale;
-    if (graphic && graphic->IsActiveAndEnabled()) {
-        node.graphic = graphic;
-        if (button && button->IsActiveAndEnabled()) node.button = button;
-    }
+    UIGraphic* shown = graphic && graphic->IsActiveAndEnabled() ? graphic : nullptr;
+    const UIButton* tinting = shown && button && button->IsActiveAndEnabled() ? button : nullptr;
+    // Made in place from every field: a node made empty first costs a fill of its bytes.
+    const UiNode& node = nodes.emplace_back(&object, shown, tinting, placement, placement.Bounds(), state.alpha,
+                                            state.blocksRaycasts, state.clipped, state.clip, state.unitScale,
+                                            state.interactable);
     if (clipChildren) {
         state.clip = state.clipped ? Intersect(state.clip, node.bounds) : node.bounds;
         state.clipped = true;

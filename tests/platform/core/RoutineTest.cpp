@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "SceneTestContext.h"
 
 namespace hg {
@@ -51,6 +53,7 @@ public:
             .routine("GameTicker", &Waiter::GameTicker)
             .routine("RealTicker", &Waiter::RealTicker)
             .routine("ZeroWait", &Waiter::ZeroWait)
+            .routine("Parent", &Waiter::Parent)
             .method("Count", &Waiter::Count)
             .method("Ping", &Waiter::Ping);
     }
@@ -71,6 +74,53 @@ public:
     static void Describe(TypeInfo<Mute>& t) { t.base<Behaviour>(); }
 };
 HG_REGISTER_TYPE(Mute)
+
+// Writes down when each of its routines went on, to show their order.
+class Sequencer : public Behaviour {
+public:
+    std::string log;
+    Routine AfterGameTime(char mark) {
+        co_await Wait::Seconds(0.1f);
+        log += mark;
+    }
+    Routine EachFrameUntilMark(char awaited, char mark) {
+        do {
+            co_await Wait::NextFrame();
+        } while (log.find(awaited) == std::string::npos);
+        log += mark;
+    }
+    Routine AfterMark(char awaited, char mark) {
+        co_await Wait::Until([this, awaited] { return log.find(awaited) != std::string::npos; });
+        log += mark;
+    }
+    static void Describe(TypeInfo<Sequencer>& t) { t.base<Behaviour>(); }
+};
+HG_REGISTER_TYPE(Sequencer)
+
+TEST(Routines, WaitsEndingInOneFrameResumeInStartOrderWhateverTheyWaitOn) {
+    SceneTestContext s;
+    auto& q = s.Add<Sequencer>();
+    q.StartRoutine(q.AfterMark('c', 'u'));  // checked before c writes its mark: a frame later
+    q.StartRoutine(q.AfterGameTime('a'));
+    q.StartRoutine(q.AfterMark('a', 'b'));  // checked after a has written its mark
+    q.StartRoutine(q.EachFrameUntilMark('a', 'c'));
+    q.StartRoutine(q.AfterGameTime('d'));
+    while (q.log.empty()) s.Frames(1);
+    EXPECT_EQ(q.log, "abcd");
+    s.Frames(1);
+    EXPECT_EQ(q.log, "abcdu");
+}
+
+TEST(Routines, StoppingAParentEndsTheChildItAwaits) {
+    SceneTestContext s;
+    auto& w = s.Add<Waiter>();
+    w.StartRoutine("Parent");
+    s.Simulate(0.2);
+    w.StopRoutine("Parent");
+    s.Simulate(1.0);
+    EXPECT_FALSE(w.childDone);
+    EXPECT_FALSE(w.parentDone);
+}
 
 TEST(Routines, GameTimeWaitsFreezeAtTimeScaleZeroWhileRealTimeWaitsGoOn) {
     SceneTestContext s;

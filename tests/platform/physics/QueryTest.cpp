@@ -113,6 +113,24 @@ TEST_F(Queries, ASphereCastHitsWhatItsRadiusReachesThatARayMisses) {
     EXPECT_NEAR(hit.distance, 4.3f, 1e-3f);
 }
 
+TEST_F(Queries, ASphereCastPassesThroughTheCastersOwnBody) {
+    // A character: a body of two solid colliders standing in front of the wall.
+    SceneObject& character = Object("Character", Vec3(0, 0, 3));
+    auto& capsule = character.Add<CapsuleCollider>();
+    character.Add<SphereCollider>().center = Vec3(0, 0, 0.6f);
+    character.Add<Rigidbody>().isKinematic = true;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0), 0.2f, Vec3(0, 0, 1), hit));
+    EXPECT_EQ(NameOf(hit), "Character");
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0), 0.2f, Vec3(0, 0, 1), hit, Physics::kInfinity, LayerMask::All(), capsule));
+    EXPECT_EQ(NameOf(hit), "Wall");
+    EXPECT_NEAR(hit.distance, 4.55f, 1e-3f);
+    // Ignoring the wall, which is no part of the character, passes through the wall only.
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 0, 4.4f), 0.2f, Vec3(0, 0, 1), hit, Physics::kInfinity, LayerMask::All(), *wall));
+    EXPECT_EQ(NameOf(hit), "Enemy");
+    EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+}
+
 TEST_F(Queries, AnOverlapFindsTheSolidCollidersTouchingTheSphere) {
     struct Case {
         Vec3 center;

@@ -65,5 +65,37 @@ TEST(UiFrame, DrawsVisibleGraphicsInHierarchyOrderWithTheirFinalColours) {
     EXPECT_EQ(Ui::DrawItems()[1].color, (Color{0.78f, 0, 0, 0.25f}));
 }
 
+TEST(UiFrame, AButtonIsDrawnWithTheTintTheCanvasGroupsAboveItAllow) {
+    struct Case {
+        const char* what;
+        bool aboveCanvas;  // a group on an object holding the canvas
+        bool panel;        // a group on the button's panel
+        bool ownIgnoresParents;
+        bool tintedDisabled;
+    };
+    const Case cases[] = {
+        {"every group allows", true, true, false, false},
+        {"the panel's group forbids", true, false, false, true},
+        {"a group above the canvas forbids", false, true, false, true},
+        {"its own group ignores the panel's", true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiScene u;
+        SceneObject& holder = u.s.Object("Holder");
+        holder.Add<CanvasGroup>().interactable = c.aboveCanvas;
+        u.canvas->Owner().SetParent(&holder);
+        SceneObject& panel = u.Element("Panel", Vec2(0), Vec2(400, 300));
+        panel.Add<CanvasGroup>().interactable = c.panel;
+        SceneObject& button = u.Element("Button", Vec2(10, 10), Vec2(100, 40), &panel);
+        UIButton& b = button.Add<UIButton>();
+        button.Add<CanvasGroup>().ignoreParentGroups = c.ownIgnoresParents;
+        u.s.Frames(1);
+        ASSERT_EQ(Ui::DrawItems().size(), 2u);
+        EXPECT_EQ(Ui::DrawItems()[1].color, c.tintedDisabled ? b.disabledColor : b.normalColor);
+        EXPECT_EQ(b.IsInteractable(), !c.tintedDisabled);
+    }
+}
+
 }  // namespace
 }  // namespace hg::test

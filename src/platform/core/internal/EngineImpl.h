@@ -36,6 +36,33 @@ struct RoutineEntry {
     Behaviour* owner = nullptr;
     const std::string* name = nullptr;  // the registered routine's name; null when started directly
     bool ended = false;
+    uint64_t seq = 0;  // start order; the routine list is sorted by it
+};
+
+// A routine waiting for a clock to reach `until`.
+struct RoutineTimer {
+    double until = 0;
+    uint64_t seq = 0;
+    // The heap keeps the earliest on top.
+    friend bool operator>(const RoutineTimer& a, const RoutineTimer& b) { return a.until > b.until; }
+};
+
+// Which routines a frame's pass looks at: the timed waits come due by clock, every
+// other wait is checked each frame. Routines resume in start order either way.
+struct RoutineSchedule {
+    uint64_t nextSeq = 1;
+    std::vector<RoutineTimer> gameTimers;  // heaps
+    std::vector<RoutineTimer> realTimers;
+    std::vector<uint64_t> polled;  // ascending
+    bool anyEnded = false;         // the routine list holds entries to erase
+    // The pass under way: routines it leaves waiting, and routines started during it
+    // (from `firstNew` on), each ascending.
+    bool inPass = false;
+    uint64_t firstNew = 0;
+    std::vector<uint64_t> polledNext;
+    std::vector<uint64_t> polledStarted;
+    std::vector<uint64_t> checking;  // scratch of the pass
+    std::vector<uint64_t> due;
 };
 
 struct TimedCall {
@@ -104,6 +131,7 @@ struct Engine::Impl {
     bool inFrame = false;
 
     std::vector<RoutineEntry> routines;
+    RoutineSchedule routineSchedule;
     std::vector<TimedCall> timedCalls;
 
     int currentScene = -1;

@@ -337,7 +337,9 @@ struct PhysicsWorld::Impl {
     bool PrepareCast(Vec3 origin, Vec3& direction, float& maxDistance) const;
     void FillHit(const RayHit& h, Vec3 point, float distance, RaycastHit& hit) const;
     bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask);
-    bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask);
+    // `ignored`, when given, is passed through together with its body's other solid colliders.
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                    const Collider* ignored);
     // Fills `rayHits` with every collider the ray crosses, nearest first, each once, and
     // makes `direction` unit and `maxDistance` the reach used.
     void RayHitsAll(Vec3 origin, Vec3& direction, float& maxDistance, LayerMask mask);

@@ -34,6 +34,7 @@ struct UiNode {
     bool clipped = false;
     ScreenRect clip;
     float unitScale = 1;
+    bool interactable = true;  // the canvas groups at and above it allow interaction
 };
 
 // The UI components of one object, found once and kept until one of them joins or
@@ -66,6 +67,7 @@ struct UiPointerTrack {
 struct UiInherited {
     float alpha = 1;
     bool blocksRaycasts = true;
+    bool interactable = true;  // the groups above allow interaction
     bool clipped = false;
     ScreenRect clip;
     float unitScale = 1;
@@ -96,11 +98,20 @@ public:
 
     // The UI components of a live object; a UI component joining or leaving its
     // object calls PartsChanged.
-    const UiParts& PartsOf(const SceneObject& object);
+    const UiParts& PartsOf(const SceneObject& object) {
+        const ObjectId id = object.Id();
+        if (id.slot < parts.size()) {
+            const UiParts& p = parts[id.slot];
+            if (!p.stale && p.generation == id.generation) return p;
+        }
+        return FindParts(object);
+    }
     void PartsChanged(const SceneObject& object);
 
 private:
-    void Walk(SceneObject& object, const UiPlacement& placement, UiInherited state);
+    // Finds and keeps the object's UI components.
+    const UiParts& FindParts(const SceneObject& object);
+    void Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited);
     SceneObject* HitTest(Vec2 screenPoint) const;
     void Dispatch(const PointerEvent& event);
     UiPointerTrack* Track(int pointerId, bool create);
