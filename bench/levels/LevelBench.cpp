@@ -63,16 +63,27 @@ void BM_LevelFrame_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame_Baseline);
 
+// How many scenes the content's build list names, read by an engine of its own.
+hg::Result<size_t> SceneCount() {
+    hg::bench::TempDir data;
+    hg::EngineOptions options;
+    options.contentDir = HG_CONTENT_DIR;
+    options.dataDir = data.path;
+    hg::Engine engine(options);
+    auto scenes = hg::SceneFiles::BuildList();
+    if (!scenes) return scenes.GetError();
+    return scenes->size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    hg::Content::SetRoot(HG_CONTENT_DIR);
-    auto scenes = hg::SceneFiles::BuildList();
-    if (!scenes) {
-        std::cerr << scenes.ErrorMessage() << "\n";
+    auto count = SceneCount();
+    if (!count) {
+        std::cerr << count.ErrorMessage() << "\n";
         return 1;
     }
-    for (size_t i = 0; i < scenes->size(); ++i) {
+    for (size_t i = 0; i < count.Value(); ++i) {
         const std::string name = "BM_LevelFrame/" + std::to_string(i);
         benchmark::RegisterBenchmark(name.c_str(), BM_LevelFrame, static_cast<int>(i));
     }
