@@ -17,8 +17,9 @@ void PlayerAttackCheck::OnTriggerEnter(Collider& other) {
     ApplyDamage(other);
 }
 
-void PlayerAttackCheck::ApplyDamage(Collider& col) {
-    SceneObject& object = col.Owner();
+void PlayerAttackCheck::ApplyDamage(Ref<Collider> col) {
+    if (!col) return;
+    SceneObject& object = col->Owner();
     if (auto* enemy = object.Get<EnemyAI_Alternate>()) {
         if (!enemy->canBeHit) return;
         enemy->SetCanBeHit();
@@ -45,6 +46,7 @@ void PlayerAttackCheck::Describe(TypeInfo<PlayerAttackCheck>& t) {
         .field("isAvailable", &PlayerAttackCheck::isAvailable)
         .field("showBlood", &PlayerAttackCheck::showBlood)
         .field("weaponSprite", &PlayerAttackCheck::weaponSprite)
+        .method("ApplyDamage", &PlayerAttackCheck::ApplyDamage)
         .method("AttackSound", &PlayerAttackCheck::AttackSound);
 }
 HG_REGISTER_TYPE(PlayerAttackCheck)

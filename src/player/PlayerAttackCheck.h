@@ -27,8 +27,8 @@ public:
     std::string weaponSprite;  // the icon's content path
 
     void OnTriggerEnter(Collider& other) override;
-    // An enemy (only while it can be hit) or else a prop.
-    void ApplyDamage(Collider& col);
+    // The object of `col`: an enemy (only while it can be hit) or else a prop.
+    void ApplyDamage(Ref<Collider> col);
     // The swing sound, unless it still plays.
     void AttackSound();
 

@@ -96,6 +96,7 @@ void PlayerWeaponScript::Describe(TypeInfo<PlayerWeaponScript>& t) {
         .field("isAvailable", &PlayerWeaponScript::isAvailable)
         .field("gm", &PlayerWeaponScript::gm)
         .field("audiosource", &PlayerWeaponScript::audiosource)
+        .field("hit", &PlayerWeaponScript::hit)
         .method("Fire", &PlayerWeaponScript::Fire)
         .method("ThrowBladeAttack", &PlayerWeaponScript::ThrowBladeAttack);
 }

@@ -22,7 +22,8 @@ namespace hg {
 namespace {
 
 const char* const kTable = HG_TEST_DATA_DIR "/given-names.txt";
-const char* const kGameFolders[] = {"level", "player", "screens", "ads"};
+// A subsystem not built yet has no folder.
+const char* const kGameFolders[] = {"level", "player", "combat", "enemies", "vehicles", "world", "screens", "ads"};
 
 // "GameManager: field levelEnemies" -> type, kind, name.
 struct GivenName {
@@ -128,7 +129,9 @@ TEST(GivenNames, EveryGameTypeIsInTheTableAndRegistersOnlyGivenNames) {
     std::vector<std::string> unlisted;
     std::vector<std::pair<std::string, const TypeDesc*>> gameTypes;
     for (const char* folder : kGameFolders) {
-        for (const auto& file : std::filesystem::directory_iterator(std::string(HG_SOURCE_DIR) + "/" + folder)) {
+        const std::filesystem::path dir = std::filesystem::path(HG_SOURCE_DIR) / folder;
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (const auto& file : std::filesystem::directory_iterator(dir)) {
             if (file.path().extension() != ".h") continue;
             const std::string name = file.path().stem().string();
             const TypeDesc* type = Registry::Find(name);

@@ -232,6 +232,30 @@ TEST(MeleeHits, APropWithoutAnEnemyTakesABlow) {
     EXPECT_FLOAT_EQ(prop.propHealth, 75);
 }
 
+// Content reaches the blow by name with a collider, or an object carrying one; the
+// box's own gate (its kind, the hit window) is the trigger's, not the blow's.
+TEST(MeleeHits, TheBlowByNameTakesAColliderOrItsObjectAndAnEmptyReferenceDoesNothing) {
+    enum class Target { Collider, Object, Empty };
+    struct Case {
+        Target target;
+        int healthAfter;
+    };
+    for (const Case c : {Case{Target::Collider, 50}, Case{Target::Object, 50}, Case{Target::Empty, 100}}) {
+        SCOPED_TRACE(static_cast<int>(c.target));
+        FightScene f;
+        MeleeRig rig(f);
+        auto& enemy = f.Enemy("Thug", Vec3(0, 0, 5));
+        f.s.Frames(1);
+        const ObjectId id = c.target == Target::Collider ? enemy.Owner().Get<CapsuleCollider>()->Id()
+                            : c.target == Target::Object ? enemy.Owner().Id()
+                                                         : ObjectId{};
+        const Value arg(id);
+        const auto called = InvokeByName(*rig.weapon, "ApplyDamage", std::span<const Value>(&arg, 1));
+        ASSERT_TRUE(called) << called.ErrorMessage();
+        EXPECT_EQ(FightScene::Health(enemy), c.healthAfter);
+    }
+}
+
 // ---- Throws -----------------------------------------------------------------------
 
 TEST(Throws, NoRoundsThrowNothingAndTheLastRoundThrowsOnceAndShowsZero) {
