@@ -34,6 +34,10 @@ MeshData Plane() {
     return m;
 }
 
+// Segments around the round primitives: at a phone's pixel counts, more would cost
+// vertex work in every pass (the shadow map's too) without looking rounder.
+constexpr int kAround = 12;
+
 struct ProfilePoint {
     float radius, height, normalRadial, normalUp;
 };
@@ -64,8 +68,8 @@ void AddRevolution(MeshData& m, int rings, int segments, Profile profile) {
 
 MeshData Sphere() {
     MeshData m;
-    const int rings = 12;
-    AddRevolution(m, rings, 20, [&](int r) {
+    const int rings = 8;
+    AddRevolution(m, rings, kAround, [&](int r) {
         const float a = -Math::kPi / 2 + Math::kPi * static_cast<float>(r) / rings;
         return ProfilePoint{0.5f * std::cos(a), 0.5f * std::sin(a), std::cos(a), std::sin(a)};
     });
@@ -75,8 +79,8 @@ MeshData Sphere() {
 MeshData Capsule() {
     MeshData m;
     // Two half-spheres of radius 0.5 joined by a cylinder of height 1: 2 units tall.
-    const int capRings = 6;
-    AddRevolution(m, capRings * 2 + 1, 20, [&](int r) {
+    const int capRings = 4;
+    AddRevolution(m, capRings * 2 + 1, kAround, [&](int r) {
         const bool top = r > capRings;
         const int k = top ? r - 1 : r;
         const float a = -Math::kPi / 2 + Math::kPi * static_cast<float>(k) / (capRings * 2);
@@ -87,12 +91,12 @@ MeshData Capsule() {
 
 MeshData Cylinder() {
     MeshData m;
-    AddRevolution(m, 1, 20, [](int r) { return ProfilePoint{0.5f, r == 0 ? -1.0f : 1.0f, 1, 0}; });
+    AddRevolution(m, 1, kAround, [](int r) { return ProfilePoint{0.5f, r == 0 ? -1.0f : 1.0f, 1, 0}; });
     for (const float y : {-1.0f, 1.0f}) {
         const auto center = static_cast<uint32_t>(m.vertices.size());
         const Vec3 normal(0, y, 0);
         m.vertices.push_back({{0, y, 0}, normal, {0.5f, 0.5f}});
-        const int segments = 20;
+        const int segments = kAround;
         for (int s = 0; s <= segments; ++s) {
             const float turn = static_cast<float>(s) / segments * 2 * Math::kPi;
             m.vertices.push_back({{0.5f * std::sin(turn), y, 0.5f * std::cos(turn)}, normal,
