@@ -57,7 +57,7 @@ void BuildingPartsOf(BuildingKind kind, BuildingSide doorSide, Vec3 size, std::v
         const float pitch = std::atan2(rise, half) / Math::kDegToRad;
         for (const float side : {-1.0f, 1.0f}) {
             out.push_back({M::Box, {side * half / 2, size.y / 2 + rise / 2, 0}, {slope, 0.2f, size.z + 0.6f},
-                           {0, 0, side * pitch}, S::Dark});
+                           {0, 0, -side * pitch}, S::Dark});
         }
     } else {
         out.push_back({M::Box, {0, size.y / 2 + 0.05f, 0}, {size.x - 0.3f, 0.1f, size.z - 0.3f}, {}, S::Dark});
