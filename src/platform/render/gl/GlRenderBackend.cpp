@@ -80,7 +80,7 @@ Result<void> GlRenderBackend::Impl::Init() {
             m.Uniform("uAmbient"), m.Uniform("uLightCount"), m.Uniform("uDirectionalCount"),
             m.Uniform("uLightPosition"), m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
             m.Uniform("uFogMode"), m.Uniform("uFogColor"), m.Uniform("uFogParams"), m.Uniform("uShadowMatrix"),
-            m.Uniform("uShadowMap"), m.Uniform("uShadows"), m.Uniform("uWorldUv")};
+            m.Uniform("uShadowMap"), m.Uniform("uShadows"), m.Uniform("uWorldUv"), m.Uniform("uTextured")};
     depth = {depthProgram.Uniform("uLightViewProjection")};
     sky = {skyProgram.Uniform("uInverseViewProjection"), skyProgram.Uniform("uEye"), skyProgram.Uniform("uHorizon"),
            skyProgram.Uniform("uOverhead")};

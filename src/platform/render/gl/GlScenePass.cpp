@@ -172,6 +172,7 @@ void GlRenderBackend::Impl::DrawMeshes(const std::vector<gl::MeshDraw>& draws, s
             glBindTexture(GL_TEXTURE_2D, texture);
             glUniform1i(mesh.lit, static_cast<int>(key & 1));
             glUniform1f(mesh.worldUv, pattern ? 0.25f : 0.0f);
+            glUniform1i(mesh.textured, texture == textures.White() ? 0 : 1);
         }
         glBindVertexArray(m->vao);
         gl::BindInstances(instanceBuffer, first + run);

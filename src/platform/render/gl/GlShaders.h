@@ -104,6 +104,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vShadow;
 uniform sampler2D uTexture;
+uniform int uTextured;  // 0: plain colour, the picture is not read
 uniform highp sampler2DShadow uShadowMap;
 uniform int uLit;
 uniform int uShadows;  // 1: the first light is the sun and the shadow map holds its shadows
@@ -120,7 +121,7 @@ float Sunlit() {
     return texture(uShadowMap, vShadow);
 }
 void main() {
-    vec4 base = texture(uTexture, vUv) * vColor;
+    vec4 base = uTextured == 1 ? texture(uTexture, vUv) * vColor : vColor;
     vec3 color = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);

@@ -98,7 +98,7 @@ struct GlRenderBackend::Impl {
     gl::Program meshProgram, depthProgram, skyProgram, worldProgram, screenProgram;
     struct {
         int viewProjection, cameraPosition, texture, lit, ambient, lightCount, directionalCount, lightPosition,
-            lightDirection, lightColor, fogMode, fogColor, fogParams, shadowMatrix, shadowMap, shadows, worldUv;
+            lightDirection, lightColor, fogMode, fogColor, fogParams, shadowMatrix, shadowMap, shadows, worldUv, textured;
     } mesh{};
     struct {
         int lightViewProjection;
