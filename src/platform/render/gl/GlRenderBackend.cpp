@@ -26,6 +26,9 @@ using gl::Key;
 using gl::kPrimitiveCount;
 
 constexpr int kPatternSize = 256;
+// Round primitives cast their shadows, and show when a few pixels across, as shapes
+// of this many sides: at those sizes the difference does not show.
+constexpr int kCoarseSegments = 6;
 
 // A soft round dot for particles.
 std::vector<uint8_t> ParticlePixels(int size) {
@@ -90,7 +93,10 @@ Result<void> GlRenderBackend::Impl::Init() {
     const gl::Program& s = screenProgram;
     screen = {s.Uniform("uScreen"), s.Uniform("uTexture"), s.Uniform("uText"), s.Uniform("uEdge")};
 
-    for (int i = 0; i < kPrimitiveCount; ++i) primitives[static_cast<size_t>(i)] = gl::Upload(BuildPrimitive(static_cast<PrimitiveMesh>(i)));
+    for (int i = 0; i < kPrimitiveCount; ++i) {
+        primitives[static_cast<size_t>(i)] = gl::Upload(BuildPrimitive(static_cast<PrimitiveMesh>(i)));
+        coarsePrimitives[static_cast<size_t>(i)] = gl::Upload(BuildPrimitive(static_cast<PrimitiveMesh>(i), kCoarseSegments));
+    }
     const std::vector<uint8_t> dot = ParticlePixels(32);
     particleTexture = gl::UploadRgba(dot.data(), 32, 32, false);
     for (int p = 1; p < kSurfacePatternCount; ++p) {
@@ -142,6 +148,7 @@ void GlRenderBackend::Impl::Shutdown() {
     worldProgram.Delete();
     screenProgram.Delete();
     for (gl::GpuMesh& m : primitives) gl::Delete(m);
+    for (gl::GpuMesh& m : coarsePrimitives) gl::Delete(m);
     for (gl::GpuMesh& m : models) gl::Delete(m);
     gl::Delete(particleTexture);
     for (gl::Texture& t : patternTextures) gl::Delete(t);

@@ -22,6 +22,11 @@ namespace hg {
 namespace {
 
 constexpr int kMaxLights = 8;
+// Draw keys: the mesh from bit 40 up, the coarse shape at bit 39, the GL texture's
+// name in bits 1 to 38, lit at bit 0.
+constexpr uint64_t kCoarseKey = 1ull << 39;
+constexpr uint64_t kTextureKeyMask = (1ull << 38) - 1;
+constexpr float kCoarseBelow = 6;  // pixels of radius
 constexpr int kMaxDirectionalLights = 2;
 
 void Store(gl::Instance& out, const Mat4& model, Vec4 color) {
@@ -126,7 +131,10 @@ void GlRenderBackend::Impl::AddMeshes(const DrawList& list, const gl::PassView& 
         const uint64_t meshKey = static_cast<uint64_t>(meshIndex) << 40;
         if (casts) casters.push_back({meshKey, 0, instance});
         if (!seen) continue;
-        const uint64_t key = meshKey | (static_cast<uint64_t>(TextureOf(item.texture)) << 1) | (item.lit ? 1u : 0u);
+        // Round primitives a few pixels across draw as their coarse shapes.
+        const bool coarse = meshIndex < gl::kPrimitiveCount && radius * pass.pixelsAtUnitDistance < kCoarseBelow * distance;
+        const uint64_t key = meshKey | (coarse ? kCoarseKey : 0) | (static_cast<uint64_t>(TextureOf(item.texture)) << 1) |
+                             (item.lit ? 1u : 0u);
         (color.w < 1 ? seeThrough : opaque).push_back({key, distance, instance});
     }
 }
@@ -164,9 +172,11 @@ void GlRenderBackend::Impl::DrawMeshes(const std::vector<gl::MeshDraw>& draws, s
         size_t end = run + 1;
         while (end < draws.size() && draws[end].key == draws[run].key) ++end;
         const uint64_t key = draws[run].key;
-        const gl::GpuMesh* m = MeshAt(static_cast<uint32_t>(key >> 40));
+        const auto meshIndex = static_cast<uint32_t>(key >> 40);
+        const bool coarse = !setMaterial || (key & kCoarseKey) != 0;
+        const gl::GpuMesh* m = coarse && meshIndex < gl::kPrimitiveCount ? &coarsePrimitives[meshIndex] : MeshAt(meshIndex);
         if (setMaterial) {
-            const auto texture = static_cast<GLuint>((key >> 1) & 0xFFFFFFFFFFull);
+            const auto texture = static_cast<GLuint>((key >> 1) & kTextureKeyMask);
             const bool pattern = std::any_of(patternTextures.begin() + 1, patternTextures.end(),
                                              [texture](const gl::Texture& t) { return t.id == texture; });
             glBindTexture(GL_TEXTURE_2D, texture);

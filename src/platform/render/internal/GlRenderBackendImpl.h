@@ -114,6 +114,8 @@ struct GlRenderBackend::Impl {
     } screen{};
 
     std::array<gl::GpuMesh, gl::kPrimitiveCount> primitives;
+    // The same shapes with fewer sides, for the shadow map and for what shows a few pixels across.
+    std::array<gl::GpuMesh, gl::kPrimitiveCount> coarsePrimitives;
     std::vector<gl::GpuMesh> models;                 // index + kPrimitiveCount in draw keys
     std::unordered_map<std::string, int> modelSlots;  // path -> mesh index; -1 for a model that failed
     gl::TextureCache textures;
@@ -179,7 +181,8 @@ struct GlRenderBackend::Impl {
     bool PrepareShadowMap(int size);
     void DrawShadowMap(const gl::ShadowView& view);
     void DrawSky(const Camera& camera, const Mat4& viewProjection, Vec3 eye);
-    // Draws `draws`, whose instances start at record `first` of the uploaded ones.
+    // Draws `draws`, whose instances start at record `first` of the uploaded ones:
+    // with their materials, or (for the shadow map) as coarse shapes alone.
     void DrawMeshes(const std::vector<gl::MeshDraw>& draws, size_t first, bool setMaterial);
     void DrawWorldLayer(const std::vector<WorldVertex>& vertices);
 
