@@ -68,35 +68,36 @@ void BuildingPartsOf(BuildingKind kind, BuildingSide doorSide, Vec3 size, std::v
     }
 
     // Windows on every wall; the door's wall leaves room for the door (and a shop's window).
+    // A warehouse has one band of high windows under its roof instead of storeys.
+    const bool warehouse = kind == BuildingKind::Warehouse;
     const int storeys = std::max(1, static_cast<int>(size.y / kStorey));
     for (const BuildingSide side : {BuildingSide::Front, BuildingSide::Right, BuildingSide::Back, BuildingSide::Left}) {
         const Wall w = WallOf(side, size);
         const bool doorHere = side == doorSide;
         const int across = std::max(1, static_cast<int>(w.length / kWindowEvery));
         const float spacing = w.length / static_cast<float>(across);
-        for (int storey = 0; storey < storeys; ++storey) {
-            const bool warehouseBand = kind == BuildingKind::Warehouse;
-            if (warehouseBand && storey != storeys - 1) continue;
-            const float up = bottom + kStorey * static_cast<float>(storey) + 1.7f;
+        for (int storey = warehouse ? storeys - 1 : 0; storey < storeys; ++storey) {
+            const float up = warehouse ? size.y / 2 - 0.9f : bottom + kStorey * static_cast<float>(storey) + 1.7f;
             for (int i = 0; i < across; ++i) {
                 const float along = -w.length / 2 + spacing * (static_cast<float>(i) + 0.5f);
-                if (storey == 0 && doorHere && std::abs(along) < (kind == BuildingKind::Warehouse ? 2.6f : 1.4f)) continue;
-                if (storey == 0 && doorHere && kind == BuildingKind::Shop) continue;
-                const Vec3 pane = warehouseBand ? Vec3(spacing * 0.7f, 0.7f, kRelief) : Vec3(1.1f, 1.3f, kRelief);
-                out.push_back(OnWall(w, along, warehouseBand ? size.y / 2 - 0.9f : up, pane, S::Glass));
-                if (!warehouseBand) out.push_back(OnWall(w, along, up - 0.72f, {1.3f, 0.12f, kRelief * 2}, S::Dark));
+                const bool byTheDoor = kind == BuildingKind::Shop || std::abs(along) < (warehouse ? 2.6f : 1.4f);
+                if (storey == 0 && doorHere && byTheDoor) continue;
+                const Vec3 pane = warehouse ? Vec3(spacing * 0.7f, 0.7f, kRelief) : Vec3(1.1f, 1.3f, kRelief);
+                out.push_back(OnWall(w, along, up, pane, S::Glass));
+                if (!warehouse) out.push_back(OnWall(w, along, up - 0.72f, {1.3f, 0.12f, kRelief * 2}, S::Dark));
             }
         }
         if (!doorHere) continue;
-        const bool wide = kind == BuildingKind::Warehouse;
-        const Vec3 door = wide ? Vec3(std::min(4.0f, w.length * 0.5f), std::min(3.6f, size.y - 0.5f), kRelief)
-                               : Vec3(1.1f, std::min(2.2f, size.y - 0.3f), kRelief);
-        out.push_back(OnWall(w, 0, bottom + door.y / 2, door, wide ? S::Dark : S::Trim));
+        const Vec3 door = warehouse ? Vec3(std::min(4.0f, w.length * 0.5f), std::min(3.6f, size.y - 0.5f), kRelief)
+                                    : Vec3(1.1f, std::min(2.2f, size.y - 0.3f), kRelief);
+        out.push_back(OnWall(w, 0, bottom + door.y / 2, door, warehouse ? S::Dark : S::Trim));
         if (kind == BuildingKind::Shop) {
             // Shop windows either side of the door, and an awning over the ground floor.
             const float pane = std::max(0.0f, w.length / 2 - 1.2f);
             for (const float side : {-1.0f, 1.0f}) {
-                if (pane > 0.4f) out.push_back(OnWall(w, side * (0.8f + pane / 2), bottom + 1.4f, {pane - 0.2f, 1.6f, kRelief}, S::Glass));
+                if (pane > 0.4f) {
+                    out.push_back(OnWall(w, side * (0.8f + pane / 2), bottom + 1.4f, {pane - 0.2f, 1.6f, kRelief}, S::Glass));
+                }
             }
             out.push_back(OnWall(w, 0, bottom + 2.75f, {w.length - 0.2f, 0.12f, 1.2f}, S::Trim));
         }
