@@ -1,12 +1,16 @@
 // A frame of a level-like scene drawn by the GL backend in a hidden window (Mesa's
-// software renderer under Xvfb in CI): 300 props (boxes, spheres, cylinders and block
-// models), 40 posed characters, a minimap camera drawing into a render texture shown
-// by the GUI pass, a canvas of 40 images and 10 labels, at 1200 x 720.
+// software renderer under Xvfb in CI): a ground, 300 props (boxes, spheres, cylinders
+// and block models), 40 posed characters, a sun and four lamps, a minimap camera
+// drawing into a render texture shown by the GUI pass, a canvas of 40 images and 10
+// labels, at 1200 x 720. The argument turns the sun's shadows on (1, the map the
+// default quality gives) or off (0).
 //
 // BM_DrawLevelFrame: one whole engine frame, finished on the GPU (glFinish).
-// BM_DrawLevelFrame_Baseline: bare GL drawing the same boxes as instances with the
-// same per-instance data uploaded each frame, into a framebuffer of the same size,
-// with the same clear; no scene, no UI.
+// BM_DrawLevelFrame_Baseline: bare GL drawing the same boxes (and the ground) as
+// instances with the same per-instance data uploaded each frame, sunlit, into a
+// framebuffer of the same size with the same clear and into a minimap target of the
+// same size; with shadows, after the same shadow pass into a depth map of the same
+// size, sampled for the sun the same way. No scene, no UI.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -47,6 +51,8 @@ using hg::Vec3;
 constexpr int kWidth = 1200, kHeight = 720;
 constexpr int kProps = 300;
 constexpr int kCharacters = 40;
+constexpr int kCharacterParts = 17;  // boxes of a posed character
+const int kShadowMapSize = hg::RenderSystem::ShadowMapSizeFor(1);
 
 // A hidden window with a GL 3.3 core context, or the reason there is none.
 class HiddenWindow {
@@ -173,7 +179,9 @@ void BM_DrawLevelFrame(benchmark::State& state) {
             state.SkipWithError(backend.ErrorMessage().c_str());
             return;
         }
-        hg::RenderSystem::Current()->SetBackend(std::move(backend.Value()));
+        hg::RenderSystem& render = *hg::RenderSystem::Current();
+        render.SetBackend(std::move(backend.Value()));
+        render.shadowMapSize = state.range(0) ? kShadowMapSize : 0;
         BuildLevel();
         for (int i = 0; i < 30; ++i) engine.Frame(1.0 / 60);  // models, fonts and targets made once
         glFinish();
@@ -184,21 +192,58 @@ void BM_DrawLevelFrame(benchmark::State& state) {
         }
         state.counters["allocations/frame"] =
             static_cast<double>(hg::bench::Allocations() - before) / static_cast<double>(state.iterations());
-        hg::RenderSystem::Current()->SetBackend(nullptr);
+        render.SetBackend(nullptr);
     }
     if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
 }
 
 const char* kBareVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in mat4 aModel;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vShadow;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vNormal = mat3(aModel) * aNormal;
+    vColor = aColor;
+    vShadow = (uShadowMatrix * world).xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+const char* kBareFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform vec3 uSun;
+out vec4 color;
+void main() {
+    float sun = max(dot(normalize(vNormal), -uSun), 0.0);
+    if (uShadows == 1) sun *= texture(uShadowMap, vShadow);
+    color = vec4(vColor.rgb * (0.4 + 0.8 * sun), 1.0);
+}
+)";
+const char* kBareDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
 uniform mat4 uViewProjection;
 void main() { gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0); }
 )";
-const char* kBareFragment = R"(#version 330 core
+const char* kBareDepthFragment = R"(#version 330 core
 out vec4 color;
-void main() { color = vec4(0.6, 0.6, 0.6, 1.0); }
+void main() { color = vec4(1.0); }
 )";
+
+struct BareInstance {
+    glm::mat4 model;
+    glm::vec4 color;
+};
 
 void BM_DrawLevelFrame_Baseline(benchmark::State& state) {
     HiddenWindow window;
@@ -206,85 +251,158 @@ void BM_DrawLevelFrame_Baseline(benchmark::State& state) {
         state.SkipWithError(window.why.c_str());
         return;
     }
+    const bool shadows = state.range(0) != 0;
     const auto compile = [](GLenum stage, const char* source) {
         GLuint s = glCreateShader(stage);
         glShaderSource(s, 1, &source, nullptr);
         glCompileShader(s);
         return s;
     };
-    GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, kBareVertex));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kBareFragment));
-    glLinkProgram(program);
-    const float cube[] = {-.5f, -.5f, -.5f, .5f, -.5f, -.5f, .5f, .5f, -.5f, -.5f, .5f, -.5f,
-                          -.5f, -.5f, .5f,  .5f, -.5f, .5f,  .5f, .5f, .5f,  -.5f, .5f, .5f};
-    const GLuint faces[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                            3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
-    GLuint vao, vertices, indices, instances, fbo, color, depth;
+    const auto link = [&](const char* vertex, const char* fragment) {
+        GLuint program = glCreateProgram();
+        glAttachShader(program, compile(GL_VERTEX_SHADER, vertex));
+        glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragment));
+        glLinkProgram(program);
+        return program;
+    };
+    const GLuint program = link(kBareVertex, kBareFragment);
+    const GLuint depthProgram = link(kBareDepthVertex, kBareDepthFragment);
+    // A unit cube with a normal per face.
+    std::vector<float> cube;
+    std::vector<GLuint> faces;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {-1.0f, 1.0f}) {
+            const GLuint base = static_cast<GLuint>(cube.size() / 6);
+            Vec3 n(0), u(0), v(0);
+            n[axis] = side;
+            u[(axis + 1) % 3] = 1;
+            v[(axis + 2) % 3] = 1;
+            for (const Vec2 c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
+                const Vec3 p = (n + u * c.x + v * c.y) * 0.5f;
+                cube.insert(cube.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+            }
+            for (const GLuint i : {0u, 1u, 2u, 0u, 2u, 3u}) faces.push_back(base + i);
+        }
+    }
+    GLuint vao, vertices, indices, instances, fbo, color, depth, mapFbo, mapColor, mapDepth, shadowFbo, shadowMap;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vertices);
     glBindBuffer(GL_ARRAY_BUFFER, vertices);
-    glBufferData(GL_ARRAY_BUFFER, sizeof cube, cube, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glGenBuffers(1, &indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof faces, faces, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.size() * sizeof(GLuint)), faces.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &instances);
     glBindBuffer(GL_ARRAY_BUFFER, instances);
-    for (GLuint c = 0; c < 4; ++c) {
-        glEnableVertexAttribArray(1 + c);
-        glVertexAttribPointer(1 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(c * sizeof(glm::vec4)));
-        glVertexAttribDivisor(1 + c, 1);
+    for (GLuint a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(2 + a);
+        glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(BareInstance), reinterpret_cast<void*>(a * sizeof(glm::vec4)));
+        glVertexAttribDivisor(2 + a, 1);
     }
-    glGenTextures(1, &color);
-    glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const auto target = [](GLuint& framebuffer, GLuint& colorTexture, GLuint& depthBuffer, int w, int h) {
+        glGenTextures(1, &colorTexture);
+        glBindTexture(GL_TEXTURE_2D, colorTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenRenderbuffers(1, &depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    };
+    target(fbo, color, depth, kWidth, kHeight);
+    target(mapFbo, mapColor, mapDepth, 256, 256);
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    glDrawBuffer(GL_NONE);
 
-    // The props and the characters' parts, at the same places the level has them.
-    std::vector<glm::mat4> models;
+    // The ground, the props and the characters' parts, at the same places the level has them.
+    std::vector<BareInstance> models;
+    models.push_back({glm::scale(glm::mat4(1), Vec3(80, 0.01f, 80)), glm::vec4(0.5f, 0.5f, 0.5f, 1)});
     for (int i = 0; i < kProps; ++i) {
-        models.push_back(glm::translate(glm::mat4(1), Vec3(static_cast<float>(i % 20) * 3 - 30, 0.5f, static_cast<float>(i / 20) * 3 - 10)));
+        models.push_back({glm::translate(glm::mat4(1), Vec3(static_cast<float>(i % 20) * 3 - 30, 0.5f, static_cast<float>(i / 20) * 3 - 10)),
+                          glm::vec4(0.4f, 0.5f, 0.6f, 1)});
     }
-    for (int i = 0; i < kCharacters * 13; ++i) {
-        const int c = i / 13;
-        models.push_back(glm::scale(glm::translate(glm::mat4(1), Vec3(static_cast<float>(c % 10) * 2 - 10, 0.1f * static_cast<float>(i % 13), static_cast<float>(c / 10) * 2)), Vec3(0.2f)));
+    for (int i = 0; i < kCharacters * kCharacterParts; ++i) {
+        const int c = i / kCharacterParts;
+        const Vec3 at(static_cast<float>(c % 10) * 2 - 10, 0.1f * static_cast<float>(i % kCharacterParts), static_cast<float>(c / 10) * 2);
+        models.push_back({glm::scale(glm::translate(glm::mat4(1), at), Vec3(0.2f)), glm::vec4(0.25f, 0.45f, 0.8f, 1)});
     }
     const glm::mat4 viewProjection = glm::perspective(glm::radians(60.0f), static_cast<float>(kWidth) / kHeight, 0.3f, 1000.0f) *
                                      glm::lookAt(glm::vec3(0, 8, 22), glm::vec3(0), glm::vec3(0, 1, 0));
+    const glm::mat4 mapViewProjection = glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 1000.0f) *
+                                        glm::lookAt(glm::vec3(0, 40, 0), glm::vec3(0), glm::vec3(0, 0, 1));
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, -0.75f, 0.5f));
+    const glm::mat4 lightViewProjection = glm::ortho(-30.0f, 30.0f, -30.0f, 30.0f, -80.0f, 80.0f) *
+                                          glm::lookAt(glm::vec3(0) - sun, glm::vec3(0), glm::vec3(0, 1, 0));
+    const glm::mat4 shadowMatrix = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f)) * lightViewProjection;
     glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(glGetUniformLocation(program, "uShadowMap"), 0);
+    glUniformMatrix4fv(glGetUniformLocation(program, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(glGetUniformLocation(program, "uSun"), 1, glm::value_ptr(sun));
+    glUseProgram(depthProgram);
+    glUniformMatrix4fv(glGetUniformLocation(depthProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    const GLint viewProjectionAt = glGetUniformLocation(program, "uViewProjection");
+    const GLint shadowsAt = glGetUniformLocation(program, "uShadows");
+    const auto count = static_cast<GLsizei>(models.size());
     glEnable(GL_DEPTH_TEST);
-    glViewport(0, 0, kWidth, kHeight);
     for (auto _ : state) {
-        glClearColor(0.5f, 0.65f, 0.85f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(), GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models.size()));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(BareInstance)), models.data(), GL_STREAM_DRAW);
+        if (shadows) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glUseProgram(depthProgram);
+            glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr, count);
+        }
+        glUseProgram(program);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        const auto pass = [&](GLuint framebuffer, int w, int h, const glm::mat4& vp, bool shadowed) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glViewport(0, 0, w, h);
+            glClearColor(0.5f, 0.65f, 0.85f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glUniformMatrix4fv(viewProjectionAt, 1, GL_FALSE, glm::value_ptr(vp));
+            glUniform1i(shadowsAt, shadowed ? 1 : 0);
+            glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr, count);
+        };
+        pass(mapFbo, 256, 256, mapViewProjection, false);
+        pass(fbo, kWidth, kHeight, viewProjection, shadows);
         glFinish();
     }
     glDeleteFramebuffers(1, &fbo);
+    glDeleteFramebuffers(1, &mapFbo);
+    glDeleteFramebuffers(1, &shadowFbo);
     glDeleteRenderbuffers(1, &depth);
+    glDeleteRenderbuffers(1, &mapDepth);
     glDeleteTextures(1, &color);
+    glDeleteTextures(1, &mapColor);
+    glDeleteTextures(1, &shadowMap);
     glDeleteBuffers(1, &vertices);
     glDeleteBuffers(1, &indices);
     glDeleteBuffers(1, &instances);
     glDeleteVertexArrays(1, &vao);
     glDeleteProgram(program);
+    glDeleteProgram(depthProgram);
 }
 
 // Fixed counts: a software-rendered frame varies too much for the estimate to settle
 // on one count for every repetition.
-BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_DrawLevelFrame_Baseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_DrawLevelFrame)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_DrawLevelFrame_Baseline)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

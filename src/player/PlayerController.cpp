@@ -138,6 +138,7 @@ void PlayerController::CustomDamage(int value) {
 }
 
 void PlayerController::OnDeath() {
+    if (animator) animator->Play("Death", 0);
     if (GameManager::GM) GameManager::GM->StartRoutine("LevelFailed", 2);
 }
 

@@ -98,6 +98,7 @@ void Camera::Describe(TypeInfo<Camera>& t) {
         .field("farClipPlane", &Camera::farClipPlane)
         .field("depth", &Camera::depth)
         .field("clearColor", &Camera::clearColor)
+        .field("skyColor", &Camera::skyColor)
         .field("rect", &Camera::rect)
         .property("cullingMask", &Camera::CullingMaskBits, &Camera::SetCullingMaskBits)
         .field("targetTexture", &Camera::targetTexture);

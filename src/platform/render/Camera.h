@@ -39,6 +39,9 @@ public:
     float farClipPlane = 1000;   // scene units; beyond the near plane
     float depth = 0;             // draw order among cameras: lower first
     Color clearColor{0, 0, 0, 1};
+    // With an alpha above 0, the sky: the picture clears to a gradient from clearColor
+    // at the horizon to this colour straight overhead.
+    Color skyColor{0, 0, 0, 0};
     ViewportRect rect;
     // Scene files give it as "cullingMask": the 32 layer bits in an int (-1: every layer).
     LayerMask cullingMask = LayerMask::All();

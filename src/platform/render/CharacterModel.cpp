@@ -65,7 +65,8 @@ void CharacterModel::Pose(float seconds) {
 
 void CharacterModel::Draw(DrawList& list, const DrawView&) const {
     const Mat4 world = GetTransform().LocalToWorld();
-    const std::array<Color, 4> colors = {skinColor, shirtColor, trousersColor, shoesColor};
+    const Color mouth{skinColor.r * 0.6f, skinColor.g * 0.4f, skinColor.b * 0.4f, skinColor.a};
+    const std::array<Color, 7> colors = {skinColor, shirtColor, trousersColor, shoesColor, hairColor, eyeColor, mouth};
     for (const BodyPart& part : figure) {
         list.AddMesh({PrimitiveMesh::Box, nullptr, {}, true, world * part.transform,
                       colors[static_cast<size_t>(part.color)]});
@@ -76,6 +77,8 @@ void CharacterModel::Describe(TypeInfo<CharacterModel>& t) {
     t.base<Renderer>()
         .field("height", &CharacterModel::height)
         .field("skinColor", &CharacterModel::skinColor)
+        .field("hairColor", &CharacterModel::hairColor)
+        .field("eyeColor", &CharacterModel::eyeColor)
         .field("shirtColor", &CharacterModel::shirtColor)
         .field("trousersColor", &CharacterModel::trousersColor)
         .field("shoesColor", &CharacterModel::shoesColor)

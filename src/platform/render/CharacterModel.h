@@ -1,7 +1,7 @@
 #pragma once
-// CharacterModel: draws its object as a character: a blocky figure of boxes (head,
-// torso, hips, upper and lower arms and legs, feet) standing on the object's origin,
-// facing its forward, `height` tall at scale 1. In each frame's animation step the
+// CharacterModel: draws its object as a character: a blocky figure of boxes (head
+// with hair, eyes and mouth, torso, hips, upper and lower arms and legs, feet)
+// standing on the object's origin, facing its forward, `height` tall at scale 1. In each frame's animation step the
 // figure takes its pose from what the object's animation plays (its base layer's
 // state and normalized time) and from how fast the object moves over the ground;
 // poses ease into each other the way cross-fades would. Without an animation it
@@ -48,7 +48,11 @@ namespace hg {
 class CharacterModel final : public Renderer {
 public:
     float height = 1.8f;  // scene units, feet to the top of the head, before the object's scale
+    // What the character wears and looks like; a template sets them so the hero, the
+    // thugs and the passers-by read apart. The mouth is a darker shade of the skin.
     Color skinColor{0.87f, 0.68f, 0.55f, 1};
+    Color hairColor{0.25f, 0.17f, 0.1f, 1};
+    Color eyeColor{0.08f, 0.08f, 0.1f, 1};
     Color shirtColor{0.25f, 0.45f, 0.8f, 1};
     Color trousersColor{0.2f, 0.22f, 0.3f, 1};
     Color shoesColor{0.12f, 0.1f, 0.1f, 1};

@@ -461,6 +461,11 @@ void BuildFigure(const CharacterPose& pose, float height, Figure& out) {
     out[kTorso] = {Box(torso, Vec3(0, 0.36f, 0), Vec3(0.44f, 0.56f, 0.25f)), BodyColor::Shirt};
     const Mat4 neck = Rotate(glm::translate(torso, Vec3(0, 0.64f, 0)), pose.headPitch, kX);
     out[kHead] = {Box(neck, Vec3(0, 0.14f, 0.01f), Vec3(0.24f, 0.26f, 0.25f)), BodyColor::Skin};
+    // The hair caps the head and covers its back; the face looks out of the front.
+    out[kHair] = {Box(neck, Vec3(0, 0.24f, -0.02f), Vec3(0.26f, 0.08f, 0.27f)), BodyColor::Hair};
+    out[kLeftEye] = {Box(neck, Vec3(-0.055f, 0.17f, 0.135f), Vec3(0.045f, 0.035f, 0.02f)), BodyColor::Eyes};
+    out[kRightEye] = {Box(neck, Vec3(0.055f, 0.17f, 0.135f), Vec3(0.045f, 0.035f, 0.02f)), BodyColor::Eyes};
+    out[kMouth] = {Box(neck, Vec3(0, 0.07f, 0.135f), Vec3(0.08f, 0.02f, 0.02f)), BodyColor::Mouth};
 
     for (const bool right : {false, true}) {
         const float side = right ? 1.0f : -1.0f;

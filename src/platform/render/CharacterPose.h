@@ -49,14 +49,15 @@ CharacterPose PoseFor(PoseKind kind, float normalizedTime, const CharacterMotion
 CharacterPose Blend(const CharacterPose& a, const CharacterPose& b, float t);
 
 // The figure's boxes: each a unit box's transform in the object's frame (feet at the
-// origin, facing +Z) for a figure `height` tall, and which colour it wears.
-enum class BodyColor { Skin, Shirt, Trousers, Shoes };
+// origin, facing +Z) for a figure `height` tall, and which colour it wears. The face
+// (eyes and mouth) and the hair sit on the front, top and back of the head.
+enum class BodyColor { Skin, Shirt, Trousers, Shoes, Hair, Eyes, Mouth };
 struct BodyPart {
     Mat4 transform{1};
     BodyColor color = BodyColor::Shirt;
 };
 enum BodyPartIndex {
-    kHips, kTorso, kHead,
+    kHips, kTorso, kHead, kHair, kLeftEye, kRightEye, kMouth,
     kLeftUpperArm, kLeftLowerArm, kRightUpperArm, kRightLowerArm,
     kLeftUpperLeg, kLeftLowerLeg, kLeftFoot, kRightUpperLeg, kRightLowerLeg, kRightFoot,
     kBodyPartCount

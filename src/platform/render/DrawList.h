@@ -20,14 +20,16 @@
 namespace hg {
 
 struct DrawTexture {
-    enum class Kind : uint8_t { Plain, Picture, ParticleDot };  // Plain: white
+    enum class Kind : uint8_t { Plain, Picture, ParticleDot, Pattern };  // Plain: white
     Kind kind = Kind::Plain;
     const std::string* picture = nullptr;  // the content path, for Picture
+    SurfacePattern pattern = SurfacePattern::None;  // for Pattern, tiled over the ground plane
 
     // Plain for an empty path.
     static DrawTexture Of(const std::string& path) {
         return path.empty() ? DrawTexture{} : DrawTexture{Kind::Picture, &path};
     }
+    static DrawTexture Of(SurfacePattern pattern) { return DrawTexture{Kind::Pattern, nullptr, pattern}; }
     static DrawTexture ParticleDot() { return DrawTexture{Kind::ParticleDot, nullptr}; }
     bool operator==(const DrawTexture&) const = default;
 };

@@ -2,7 +2,9 @@
 // Light: lights the lit meshes near it while it is enabled and its object active.
 // A directional light shines along its object's forward everywhere; a point light
 // shines all around up to `range`; a spot light shines along the forward in a cone
-// `spotAngle` degrees across, up to `range`.
+// `spotAngle` degrees across, up to `range`. The first live directional light is the
+// sun: it casts shadows in the pictures cameras draw on the screen, as far as the
+// render system's shadow map reaches (RenderSystem::shadowMapSize).
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"

@@ -6,7 +6,8 @@
 namespace hg {
 
 void MeshRenderer::Draw(DrawList& list, const DrawView&) const {
-    list.AddMesh({mesh, model.empty() ? nullptr : &model, DrawTexture::Of(texture), material == MaterialKind::Lit,
+    const DrawTexture surface = pattern == SurfacePattern::None ? DrawTexture::Of(texture) : DrawTexture::Of(pattern);
+    list.AddMesh({mesh, model.empty() ? nullptr : &model, surface, material == MaterialKind::Lit,
                   GetTransform().LocalToWorld(), color});
 }
 
@@ -16,7 +17,8 @@ void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
         .field("model", &MeshRenderer::model)
         .field("color", &MeshRenderer::color)
         .field("material", &MeshRenderer::material)
-        .field("texture", &MeshRenderer::texture);
+        .field("texture", &MeshRenderer::texture)
+        .field("pattern", &MeshRenderer::pattern);
 }
 HG_REGISTER_TYPE(MeshRenderer)
 

@@ -18,6 +18,12 @@ HG_ENUM_NAMES(PrimitiveMesh, {"Box", 0}, {"Sphere", 1}, {"Capsule", 2}, {"Cylind
 enum class MaterialKind { Lit = 0, Unlit = 1 };
 HG_ENUM_NAMES(MaterialKind, {"Lit", 0}, {"Unlit", 1})
 
+// A surface made by the renderer itself rather than read from a picture, tiled over
+// the world's ground plane (a tile about 4 scene units across) whatever the mesh's scale.
+enum class SurfacePattern { None = 0, Grass = 1, Asphalt = 2, Pavement = 3 };
+HG_ENUM_NAMES(SurfacePattern, {"None", 0}, {"Grass", 1}, {"Asphalt", 2}, {"Pavement", 3})
+constexpr int kSurfacePatternCount = 4;
+
 class MeshRenderer final : public Renderer {
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;  // drawn while `model` is empty
@@ -25,6 +31,7 @@ public:
     Color color;                              // multiplies the texture (and the model's own colours)
     MaterialKind material = MaterialKind::Lit;
     std::string texture;                      // content path of a picture; empty: the colour alone
+    SurfacePattern pattern = SurfacePattern::None;  // drawn instead of `texture` when not None
 
     void Draw(DrawList& list, const DrawView& view) const override;
 

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/Light.h"
@@ -159,7 +160,10 @@ void RenderSystem::SceneBuilt(int index) {
         Log::Error(SceneLabel(index) + ": " + settings.ErrorMessage() + "; the scene uses the default render settings");
     }
     RenderSettings::Set(settings ? settings.Value() : RenderSettingsState{});
+    ApplyQuality(Prefs::GetInt("Graphics", 1));
 }
+
+int RenderSystem::ShadowMapSizeFor(int quality) { return 512 << std::clamp(quality, 0, 2); }
 
 Result<std::string> RenderSystem::ScreenshotPath(std::string_view fileName, int superSize) const {
     if (auto named = ScreenCapture::CheckFileName(fileName); !named) return named.GetError();

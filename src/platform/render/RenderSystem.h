@@ -58,6 +58,14 @@ public:
     // The developer view: DebugDraw's lines over the main camera's picture on the screen.
     bool showDebugLines = false;
 
+    // The sun's shadow map, texels a side, over 60 scene units about what each screen
+    // camera looks at; 0 casts no shadows. Each scene load sets it from the graphics
+    // quality the store keeps under "Graphics" (1 when absent).
+    int shadowMapSize = ShadowMapSizeFor(1);
+    // 0 (Low) 512, 1 (Medium) 1024, 2 (High) 2048; below 0 as Low, above 2 as High.
+    static int ShadowMapSizeFor(int quality);
+    void ApplyQuality(int quality) { shadowMapSize = ShadowMapSizeFor(quality); }
+
     RenderBackend& Backend() { return *backend; }
     // The window module installs its backend here; nullptr goes back to the null backend.
     void SetBackend(std::unique_ptr<RenderBackend> next);

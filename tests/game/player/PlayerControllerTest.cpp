@@ -34,7 +34,7 @@ constexpr const char* kPoseStates = R"({
     { "name": "Base Layer", "states": [
         { "name": "Free Movement" }, { "name": "Free Crouch" }, { "name": "Fire" }, { "name": "AutoRifle" },
         { "name": "AttackB" }, { "name": "KnockOutAnim3" }, { "name": "CounterKnockOutAnim1" },
-        { "name": "CounterKnockOut2Anim1" } ] },
+        { "name": "CounterKnockOut2Anim1" }, { "name": "Death" } ] },
     { "name": "FullBody", "states": [ { "name": "Null" }, { "name": "Aim_T" } ] } ] })";
 
 const std::vector<std::string> kBaseStates = {"Free Movement", "Free Crouch",   "Fire",
@@ -261,6 +261,7 @@ TEST(Damage, ThirtyAtTwentyHealthEmptiesTheBarAndFailsTheLevelOnceTwoSecondsAfte
 
     level.UntilNextPhysicsStep();
     ASSERT_TRUE(player.isDead);
+    EXPECT_TRUE(level.animator->GetCurrentStateInfo(0).IsName("Death"));  // the figure falls instead of standing
     const double diedAt = Time::GameTime();
     for (int frame = 0; frame < 200 && !level.Frozen(); ++frame) level.s.Frames(1);
     ASSERT_TRUE(level.Frozen());

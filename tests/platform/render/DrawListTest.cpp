@@ -2,11 +2,13 @@
 // developer view's lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "RenderTestSupport.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/BlockModel.h"
+#include "platform/render/BuildingModel.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
@@ -94,6 +96,81 @@ TEST(DrawList, BlockAndCharacterModelsAddOneMeshAPart) {
     d.Add<CharacterModel>("Walker");
     d.s.Frames(1);
     EXPECT_EQ(d.Build().Meshes().size(), BlockPartsOf(BlockModelKind::Car).size() + kBodyPartCount);
+}
+
+// The mesh of `color` in `list`'s meshes, or nullptr.
+const MeshDrawItem* MeshOfColor(const DrawList& list, Color color) {
+    for (const MeshDrawItem& m : list.Meshes()) {
+        if (m.color == color) return &m;
+    }
+    return nullptr;
+}
+
+TEST(DrawList, ACharacterWearsItsTemplatesHairAndEyesOnTheHeadFacingItsForward) {
+    DrawScene d;
+    CharacterModel& model = d.Add<CharacterModel>("Thug", Vec3(2, 0, 0));
+    model.hairColor = {0.9f, 0.8f, 0.1f, 1};
+    model.eyeColor = {0.1f, 0.6f, 0.2f, 1};
+    model.Owner().GetTransform().SetEulerAngles(Vec3(0, 90, 0));  // facing +X
+    d.s.Frames(1);
+    const DrawList& list = d.Build();
+    const MeshDrawItem* hair = MeshOfColor(list, model.hairColor);
+    const MeshDrawItem* eye = MeshOfColor(list, model.eyeColor);
+    const MeshDrawItem* head = MeshOfColor(list, model.skinColor);
+    ASSERT_TRUE(hair && eye && head);
+    const Vec3 headAt = Vec3(model.GetTransform().LocalToWorld() * model.PosedFigure()[kHead].transform[3]);
+    EXPECT_GT(hair->world[3].y, headAt.y + 0.05f);
+    EXPECT_GT(eye->world[3].x, headAt.x + 0.1f) << "the eyes look the way the character faces";
+}
+
+TEST(DrawList, ABuildingFillsItsObjectsBoxWithWindowsKeepingTheirSizeAndItsDoorOnItsSide) {
+    std::vector<BlockPart> shortParts, longParts;
+    BuildingPartsOf(BuildingKind::House, BuildingSide::Right, Vec3(6, 6, 10), shortParts);
+    BuildingPartsOf(BuildingKind::House, BuildingSide::Right, Vec3(6, 6, 20), longParts);
+    const auto windows = [](const std::vector<BlockPart>& parts, Vec3* size) {
+        int n = 0;
+        for (const BlockPart& p : parts) {
+            if (p.shade != BlockShade::Glass) continue;
+            ++n;
+            *size = p.scale;
+        }
+        return n;
+    };
+    Vec3 shortPane(0), longPane(0);
+    const int few = windows(shortParts, &shortPane), many = windows(longParts, &longPane);
+    EXPECT_GT(few, 0);
+    EXPECT_GE(many, few + 4) << "a longer house has more windows along its sides";
+    EXPECT_EQ(glm::max(shortPane.x, shortPane.z), glm::max(longPane.x, longPane.z));
+    EXPECT_EQ(shortParts[0].scale, Vec3(6, 6, 10)) << "the walls fill the box";
+    const auto door = std::find_if(shortParts.begin(), shortParts.end(), [](const BlockPart& p) {
+        return p.shade == BlockShade::Trim && p.center.y < 0;
+    });
+    ASSERT_NE(door, shortParts.end());
+    EXPECT_GT(door->center.x, 3.0f) << "the door stands out of the right wall";
+    EXPECT_NEAR(door->center.z, 0, 1e-4f);
+
+    // Drawn on a scaled object, the parts keep their sizes in scene units.
+    DrawScene d;
+    BuildingModel& building = d.Add<BuildingModel>("House", Vec3(0, 3, 30));
+    building.kind = BuildingKind::House;
+    building.doorSide = BuildingSide::Right;
+    building.Owner().GetTransform().SetLocalScale(Vec3(6, 6, 10));
+    d.s.Frames(1);
+    EXPECT_EQ(d.Build().Meshes().size(), shortParts.size());
+    const MeshDrawItem* pane = MeshOfColor(d.list, ShadeColor(BlockShade::Glass, building.color));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_NEAR(Math::Length(Vec3(pane->world[1])), shortPane.y, 1e-4f);
+}
+
+TEST(DrawList, APatternedMeshDrawsItsPatternInsteadOfItsPicture) {
+    DrawScene d;
+    MeshRenderer& road = d.Add<MeshRenderer>("Road");
+    road.texture = "textures/brick.png";
+    road.pattern = SurfacePattern::Asphalt;
+    d.s.Frames(1);
+    const DrawTexture& drawn = d.Build().Meshes().at(0).texture;
+    EXPECT_EQ(drawn.kind, DrawTexture::Kind::Pattern);
+    EXPECT_EQ(drawn.pattern, SurfacePattern::Asphalt);
 }
 
 TEST(DrawList, SpritesAndParticlesFaceTheCameraAndParticlesFadeWithAge) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "RenderTestSupport.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/assets/SceneFiles.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
 
 namespace hg::test {
 namespace {
@@ -38,6 +41,26 @@ TEST(RenderSettings, EachLoadedSceneRendersWithItsOwnBlockAndDefaultsForTheRest)
     EXPECT_EQ(RenderSettings::Current(), RenderSettingsState{});
     ASSERT_TRUE(Scenes::LoadNow(0).Ok());
     EXPECT_EQ(RenderSettings::Current(), night);
+}
+
+TEST(RenderSettings, EachSceneLoadSizesTheSunsShadowMapByTheStoredGraphicsQuality) {
+    TempContent content;
+    content.Write("build.json", R"({ "scenes": ["scenes/day.json"] })");
+    content.Write("scenes/day.json", SceneWithRender(""));
+    SceneTestContext s(content.Options());
+    s.UseContentScenes();
+    RenderSystem& render = *RenderSystem::Current();
+    struct Case {
+        std::optional<int> stored;
+        int size;
+    };
+    const Case cases[] = {{std::nullopt, 1024}, {0, 512}, {2, 2048}, {1, 1024}, {-3, 512}, {9, 2048}};
+    for (const Case& c : cases) {
+        if (c.stored) Prefs::SetInt("Graphics", *c.stored);
+        render.shadowMapSize = 0;
+        ASSERT_TRUE(Scenes::LoadNow(0).Ok());
+        EXPECT_EQ(render.shadowMapSize, c.size) << c.stored.value_or(-100);
+    }
 }
 
 TEST(RenderSettings, TheValidatorNamesTheSceneAndTheKeyOfABadBlockAndTheLoadUsesTheDefaults) {

@@ -12,6 +12,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/SurfacePatterns.h"
 #include "platform/render/internal/GlRenderBackendImpl.h"
 #include "platform/render/gl/GlShaders.h"
 
@@ -23,6 +24,11 @@ using Clock = std::chrono::steady_clock;
 using gl::Corners;
 using gl::Key;
 using gl::kPrimitiveCount;
+
+constexpr int kPatternSize = 256;
+// Round primitives cast their shadows, and show when a few pixels across, as shapes
+// of this many sides: at those sizes the difference does not show.
+constexpr int kCoarseSegments = 6;
 
 // A soft round dot for particles.
 std::vector<uint8_t> ParticlePixels(int size) {
@@ -59,6 +65,12 @@ Result<void> GlRenderBackend::Impl::Init() {
     auto meshBuilt = gl::Program::Build("mesh", gl::shaders::kMeshVertex, gl::shaders::kMeshFragment);
     if (!meshBuilt) return meshBuilt.GetError();
     meshProgram = meshBuilt.Value();
+    auto depthBuilt = gl::Program::Build("shadow map", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment);
+    if (!depthBuilt) return depthBuilt.GetError();
+    depthProgram = depthBuilt.Value();
+    auto skyBuilt = gl::Program::Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment);
+    if (!skyBuilt) return skyBuilt.GetError();
+    skyProgram = skyBuilt.Value();
     auto worldBuilt = gl::Program::Build("world", gl::shaders::kWorldVertex, gl::shaders::kWorldFragment);
     if (!worldBuilt) return worldBuilt.GetError();
     worldProgram = worldBuilt.Value();
@@ -68,22 +80,38 @@ Result<void> GlRenderBackend::Impl::Init() {
 
     const gl::Program& m = meshProgram;
     mesh = {m.Uniform("uViewProjection"), m.Uniform("uCameraPosition"), m.Uniform("uTexture"), m.Uniform("uLit"),
-            m.Uniform("uAmbient"), m.Uniform("uLightCount"), m.Uniform("uLightPosition"), m.Uniform("uLightDirection"),
-            m.Uniform("uLightColor"), m.Uniform("uFogMode"), m.Uniform("uFogColor"), m.Uniform("uFogParams")};
+            m.Uniform("uAmbient"), m.Uniform("uLightCount"), m.Uniform("uDirectionalCount"),
+            m.Uniform("uLightPosition"), m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
+            m.Uniform("uFogMode"), m.Uniform("uFogColor"), m.Uniform("uFogParams"), m.Uniform("uShadowMatrix"),
+            m.Uniform("uShadowMap"), m.Uniform("uShadows"), m.Uniform("uWorldUv"), m.Uniform("uTextured")};
+    depth = {depthProgram.Uniform("uLightViewProjection")};
+    sky = {skyProgram.Uniform("uInverseViewProjection"), skyProgram.Uniform("uEye"), skyProgram.Uniform("uHorizon"),
+           skyProgram.Uniform("uOverhead")};
     const gl::Program& w = worldProgram;
     world = {w.Uniform("uViewProjection"), w.Uniform("uCameraPosition"), w.Uniform("uTexture"),
              w.Uniform("uFogMode"), w.Uniform("uFogColor"), w.Uniform("uFogParams")};
     const gl::Program& s = screenProgram;
     screen = {s.Uniform("uScreen"), s.Uniform("uTexture"), s.Uniform("uText"), s.Uniform("uEdge")};
 
-    for (int i = 0; i < kPrimitiveCount; ++i) primitives[static_cast<size_t>(i)] = gl::Upload(BuildPrimitive(static_cast<PrimitiveMesh>(i)));
+    for (int i = 0; i < kPrimitiveCount; ++i) {
+        primitives[static_cast<size_t>(i)] = gl::Upload(BuildPrimitive(static_cast<PrimitiveMesh>(i)));
+        coarsePrimitives[static_cast<size_t>(i)] = gl::Upload(BuildPrimitive(static_cast<PrimitiveMesh>(i), kCoarseSegments));
+    }
     const std::vector<uint8_t> dot = ParticlePixels(32);
     particleTexture = gl::UploadRgba(dot.data(), 32, 32, false);
+    for (int p = 1; p < kSurfacePatternCount; ++p) {
+        const std::vector<uint8_t> pixels = SurfacePatternPixels(static_cast<SurfacePattern>(p), kPatternSize);
+        patternTextures[static_cast<size_t>(p)] = gl::UploadRgba(pixels.data(), kPatternSize, kPatternSize, true);
+        // Ground seen far off and at a slant reads its smaller copies, so it does not shimmer.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
 
     defaultFont = Font(std::string(kDefaultFontPath));
     if (!defaultFont) return Error{"the default font " + std::string(kDefaultFontPath) + " cannot be read"};
 
     glGenBuffers(1, &instanceBuffer);
+    glGenVertexArrays(1, &skyVao);  // the sky's corners come from the vertex number alone
     const auto vertexArray = [](GLuint& vao, GLuint& buffer, auto setUp) {
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -115,11 +143,18 @@ Result<void> GlRenderBackend::Impl::Init() {
 
 void GlRenderBackend::Impl::Shutdown() {
     meshProgram.Delete();
+    depthProgram.Delete();
+    skyProgram.Delete();
     worldProgram.Delete();
     screenProgram.Delete();
     for (gl::GpuMesh& m : primitives) gl::Delete(m);
+    for (gl::GpuMesh& m : coarsePrimitives) gl::Delete(m);
     for (gl::GpuMesh& m : models) gl::Delete(m);
     gl::Delete(particleTexture);
+    for (gl::Texture& t : patternTextures) gl::Delete(t);
+    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    glDeleteVertexArrays(1, &skyVao);
     for (auto& [font, texture] : fontTextures) gl::Delete(texture.texture);
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteBuffers(1, &worldBuffer);

@@ -41,8 +41,7 @@ void Delete(GpuMesh& mesh);
 
 // Per-instance attributes of the mesh program, one record per drawn mesh.
 struct Instance {
-    float model[16];        // column-major, object to world
-    float normalMatrix[9];  // column-major
+    float model[12];  // object to world: the top three rows of the matrix, row by row
     float color[4];
 };
 // Points the bound VAO's instance attributes at `buffer` from record `first` on.

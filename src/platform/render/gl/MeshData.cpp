@@ -62,21 +62,21 @@ void AddRevolution(MeshData& m, int rings, int segments, Profile profile) {
     }
 }
 
-MeshData Sphere() {
+MeshData Sphere(int around) {
     MeshData m;
-    const int rings = 12;
-    AddRevolution(m, rings, 20, [&](int r) {
+    const int rings = std::max(2, around * 2 / 3);
+    AddRevolution(m, rings, around, [&](int r) {
         const float a = -Math::kPi / 2 + Math::kPi * static_cast<float>(r) / rings;
         return ProfilePoint{0.5f * std::cos(a), 0.5f * std::sin(a), std::cos(a), std::sin(a)};
     });
     return m;
 }
 
-MeshData Capsule() {
+MeshData Capsule(int around) {
     MeshData m;
     // Two half-spheres of radius 0.5 joined by a cylinder of height 1: 2 units tall.
-    const int capRings = 6;
-    AddRevolution(m, capRings * 2 + 1, 20, [&](int r) {
+    const int capRings = std::max(1, around / 3);
+    AddRevolution(m, capRings * 2 + 1, around, [&](int r) {
         const bool top = r > capRings;
         const int k = top ? r - 1 : r;
         const float a = -Math::kPi / 2 + Math::kPi * static_cast<float>(k) / (capRings * 2);
@@ -85,14 +85,14 @@ MeshData Capsule() {
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int around) {
     MeshData m;
-    AddRevolution(m, 1, 20, [](int r) { return ProfilePoint{0.5f, r == 0 ? -1.0f : 1.0f, 1, 0}; });
+    AddRevolution(m, 1, around, [](int r) { return ProfilePoint{0.5f, r == 0 ? -1.0f : 1.0f, 1, 0}; });
     for (const float y : {-1.0f, 1.0f}) {
         const auto center = static_cast<uint32_t>(m.vertices.size());
         const Vec3 normal(0, y, 0);
         m.vertices.push_back({{0, y, 0}, normal, {0.5f, 0.5f}});
-        const int segments = 20;
+        const int segments = around;
         for (int s = 0; s <= segments; ++s) {
             const float turn = static_cast<float>(s) / segments * 2 * Math::kPi;
             m.vertices.push_back({{0.5f * std::sin(turn), y, 0.5f * std::cos(turn)}, normal,
@@ -118,12 +118,13 @@ float MeshData::BoundingRadius() const {
     return largest;
 }
 
-MeshData BuildPrimitive(PrimitiveMesh kind) {
+MeshData BuildPrimitive(PrimitiveMesh kind, int around) {
+    around = std::max(3, around);
     switch (kind) {
         case PrimitiveMesh::Box: return Box();
-        case PrimitiveMesh::Sphere: return Sphere();
-        case PrimitiveMesh::Capsule: return Capsule();
-        case PrimitiveMesh::Cylinder: return Cylinder();
+        case PrimitiveMesh::Sphere: return Sphere(around);
+        case PrimitiveMesh::Capsule: return Capsule(around);
+        case PrimitiveMesh::Cylinder: return Cylinder(around);
         case PrimitiveMesh::Plane: return Plane();
     }
     return Box();

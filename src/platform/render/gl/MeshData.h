@@ -28,8 +28,11 @@ struct MeshData {
     float BoundingRadius() const;
 };
 
-// The primitive as MeshRenderer.h describes it (sizes there).
-MeshData BuildPrimitive(PrimitiveMesh kind);
+// The primitive as MeshRenderer.h describes it (sizes there). The round ones go
+// `around` segments about their axis (and two thirds as many rings end to end);
+// the default draws them, and a coarser one is enough for what casts a shadow.
+constexpr int kPrimitiveSegments = 12;
+MeshData BuildPrimitive(PrimitiveMesh kind, int around = kPrimitiveSegments);
 
 // Every triangle mesh of a glTF model (.gltf with its buffers, or .glb) at a content
 // path, in the pose its default scene gives it, turned into the scene's left-handed

@@ -26,6 +26,7 @@
 
 namespace hg {
 
+class Light;
 class RenderTexture;
 class ScreenOverlayList;
 
@@ -67,6 +68,22 @@ struct Frustum {
     }
 };
 
+// Where the sun's shadow map covers for one camera pass: an upright box along the
+// sun's direction around what the camera looks at.
+struct ShadowView {
+    Mat4 lightViewProjection{1};  // world to the map's clip space
+    Mat4 lookup{1};               // world to the map's texture coordinates and depth
+};
+
+// What one camera pass sees, to choose the meshes it draws and the shadows they cast.
+struct PassView {
+    Vec3 eye{0};
+    const Frustum& frustum;
+    float pixelsAtUnitDistance = 1;        // pixels one scene unit covers one unit in front of the eye
+    const Frustum* sunFrustum = nullptr;   // the shadow map's box; null without shadows
+    float shadowTexel = 0;                 // scene units a shadow map texel covers
+};
+
 // How a camera pass of this frame was drawn, to draw it again for a screenshot.
 struct Pass {
     Ref<Camera> camera;
@@ -78,11 +95,17 @@ struct Pass {
 struct GlRenderBackend::Impl {
     std::function<void()> present;
 
-    gl::Program meshProgram, worldProgram, screenProgram;
+    gl::Program meshProgram, depthProgram, skyProgram, worldProgram, screenProgram;
     struct {
-        int viewProjection, cameraPosition, texture, lit, ambient, lightCount, lightPosition, lightDirection, lightColor,
-            fogMode, fogColor, fogParams;
+        int viewProjection, cameraPosition, texture, lit, ambient, lightCount, directionalCount, lightPosition,
+            lightDirection, lightColor, fogMode, fogColor, fogParams, shadowMatrix, shadowMap, shadows, worldUv, textured;
     } mesh{};
+    struct {
+        int lightViewProjection;
+    } depth{};
+    struct {
+        int inverseViewProjection, eye, horizon, overhead;
+    } sky{};
     struct {
         int viewProjection, cameraPosition, texture, fogMode, fogColor, fogParams;
     } world{};
@@ -91,10 +114,13 @@ struct GlRenderBackend::Impl {
     } screen{};
 
     std::array<gl::GpuMesh, gl::kPrimitiveCount> primitives;
+    // The same shapes with fewer sides, for the shadow map and for what shows a few pixels across.
+    std::array<gl::GpuMesh, gl::kPrimitiveCount> coarsePrimitives;
     std::vector<gl::GpuMesh> models;                 // index + kPrimitiveCount in draw keys
     std::unordered_map<std::string, int> modelSlots;  // path -> mesh index; -1 for a model that failed
     gl::TextureCache textures;
     gl::Texture particleTexture;
+    std::array<gl::Texture, kSurfacePatternCount> patternTextures;  // by SurfacePattern; None unused
     std::unordered_map<std::string, std::unique_ptr<FontAtlas>> fonts;  // null: failed to load
     struct FontTexture {
         gl::Texture texture;
@@ -103,7 +129,11 @@ struct GlRenderBackend::Impl {
     std::unordered_map<FontAtlas*, FontTexture> fontTextures;
     FontAtlas* defaultFont = nullptr;
 
-    unsigned instanceBuffer = 0, worldVao = 0, worldBuffer = 0, screenVao = 0, screenBuffer = 0;
+    unsigned instanceBuffer = 0, worldVao = 0, worldBuffer = 0, screenVao = 0, screenBuffer = 0, skyVao = 0;
+    // The sun's shadow map: a square depth texture of shadowSize texels a side, made
+    // at the size the render system asks for; 0 before any.
+    unsigned shadowFramebuffer = 0, shadowTexture = 0;
+    int shadowSize = 0;
     size_t instanceCapacity = 0, worldCapacity = 0, screenCapacity = 0;  // bytes
 
     gl::Target frame;
@@ -117,7 +147,7 @@ struct GlRenderBackend::Impl {
 
     // Reused every frame.
     std::vector<gl::Instance> instances, sortedInstances;
-    std::vector<gl::MeshDraw> opaque, seeThrough;
+    std::vector<gl::MeshDraw> opaque, seeThrough, casters;
     std::vector<gl::WorldBatch> worldBatches;
     gl::UiGeometry ui;
     gl::UiGeometry overlay;
@@ -140,11 +170,20 @@ struct GlRenderBackend::Impl {
     void DrawScene(const Camera& camera, const RenderSettingsState& settings, const DrawList& list,
                    const gl::Target& target, int scale, bool clearColor);
     unsigned TextureOf(DrawTexture texture);
-    void AddMeshes(const DrawList& list, Vec3 eye, const gl::Frustum& frustum);
+    void AddMeshes(const DrawList& list, const gl::PassView& pass);
     void AddWorldBatches(const DrawList& list);
     void SetFog(int modeUniform, int colorUniform, int paramsUniform, const RenderSettingsState& s);
-    void SetLights(Vec3 eye);
-    void DrawMeshes(std::vector<gl::MeshDraw>& draws, bool seeThroughPass);
+    // Sets the mesh program's lights; returns the sun (the first directional light), or nullptr.
+    const Light* SetLights(Vec3 eye);
+    // Sorts the pass's draws and uploads their instances at once: the opaque, then the
+    // see-through, then the shadow casters.
+    void UploadInstances();
+    bool PrepareShadowMap(int size);
+    void DrawShadowMap(const gl::ShadowView& view);
+    void DrawSky(const Camera& camera, const Mat4& viewProjection, Vec3 eye);
+    // Draws `draws`, whose instances start at record `first` of the uploaded ones:
+    // with their materials, or (for the shadow map) as coarse shapes alone.
+    void DrawMeshes(const std::vector<gl::MeshDraw>& draws, size_t first, bool setMaterial);
     void DrawWorldLayer(const std::vector<WorldVertex>& vertices);
 
     void BuildScreenLayer(const ScreenOverlayList& overlay);

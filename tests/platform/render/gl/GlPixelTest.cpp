@@ -2,12 +2,16 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GlTestWindow.h"
 #include "SceneTestContext.h"
 #include "platform/core/Core.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/ui/Gui.h"
 
@@ -84,6 +88,73 @@ TEST(GlPixels, ACameraWithItsOwnFogShowsItAndTheNextCameraShowsTheScenesFog) {
     ASSERT_TRUE(frame);
     ExpectNear(PixelAt(*frame, kWidth * 3 / 4, kHeight / 2), {1, 1, 1, 1}, "no scene fog");
     ExpectNear(PixelAt(*frame, kWidth / 4, kHeight / 2), {1, 0, 0, 1}, "its own fog still");
+}
+
+TEST(GlPixels, TheSunCastsAShadowOfABoxOntoTheGroundOnlyWithAShadowMap) {
+    SceneTestContext s;
+    GlTestWindow window(kWidth, kHeight);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    GlRenderBackend& backend = window.Install();
+    RenderSettings::ambientLight = Color{0.2f, 0.2f, 0.2f, 1};
+    // Looking straight down from 10 up: the picture's up is +Z, 10 tan 30 units from
+    // the centre to the top edge.
+    Camera& camera = AddCamera(s, "Above", 0, {});
+    camera.GetTransform().SetPosition(Vec3(0, 10, 0));
+    camera.GetTransform().SetEulerAngles(Vec3(90, 0, 0));
+    SceneObject& sun = s.Object("Sun");
+    sun.GetTransform().SetEulerAngles(Vec3(60, 0, 0));  // shining down and toward +Z
+    Light& light = sun.Add<Light>();
+    light.kind = LightKind::Directional;
+    light.color = Color{1, 1, 1, 1};
+    SceneObject& ground = s.Object("Ground");
+    ground.GetTransform().SetLocalScale(Vec3(3, 1, 3));
+    ground.Add<MeshRenderer>().mesh = PrimitiveMesh::Plane;
+    // A box 3 up: its shadow falls 3 / tan 60 (1.73) units toward +Z.
+    SceneObject& box = s.Object("Box");
+    box.GetTransform().SetPosition(Vec3(0, 3, 0));
+    box.GetTransform().SetLocalScale(Vec3(0.8f));
+    box.Add<MeshRenderer>();
+
+    const int pixelsOff = static_cast<int>(1.73f / (10 * std::tan(30 * Math::kDegToRad)) * (kHeight / 2.0f));
+    const int x = kWidth / 2, shadowY = kHeight / 2 - pixelsOff, litY = kHeight / 2 + pixelsOff;
+    s.Frames(1);
+    auto frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame) << frame.ErrorMessage();
+    ExpectNear(PixelAt(*frame, x, shadowY), {0.2f, 0.2f, 0.2f, 1}, "the box's shadow: ambient light alone");
+    ExpectNear(PixelAt(*frame, x, litY), {1, 1, 1, 1}, "the same distance the other way: sunlit");
+
+    RenderSystem::Current()->shadowMapSize = 0;
+    s.Frames(1);
+    frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame);
+    ExpectNear(PixelAt(*frame, x, shadowY), {1, 1, 1, 1}, "no shadow map: no shadow");
+}
+
+TEST(GlPixels, TheSkyFadesFromTheClearColourAtTheHorizonToTheSkyColourOverhead) {
+    SceneTestContext s;
+    GlTestWindow window(kWidth, kHeight);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    GlRenderBackend& backend = window.Install();
+    // Looking 30 degrees up with a 60 degree view: the bottom edge is the horizon.
+    Camera& camera = AddCamera(s, "Up", 0, {});
+    camera.GetTransform().SetEulerAngles(Vec3(-30, 0, 0));
+    camera.clearColor = Color{1, 1, 1, 1};
+    camera.skyColor = Color{0, 0, 1, 1};
+
+    s.Frames(1);
+    auto frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame) << frame.ErrorMessage();
+    ExpectNear(PixelAt(*frame, kWidth / 2, kHeight - 1), {1, 1, 1, 1}, "at the horizon");
+    ExpectNear(PixelAt(*frame, kWidth / 2, 0), {0, 0, 1, 1}, "60 degrees up");
+    const Color halfway = PixelAt(*frame, kWidth / 2, kHeight / 2);
+    EXPECT_LT(halfway.r, 0.9f);
+    EXPECT_GT(halfway.r, 0.1f);
+
+    camera.skyColor.a = 0;
+    s.Frames(1);
+    frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame);
+    ExpectNear(PixelAt(*frame, kWidth / 2, 0), {1, 1, 1, 1}, "without a sky, the clear colour alone");
 }
 
 // Draws a render texture at the minimap's place, as the game's minimap does.

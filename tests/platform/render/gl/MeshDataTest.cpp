@@ -27,24 +27,32 @@ TEST(MeshData, EveryPrimitiveWindsOutwardAndSpansItsDocumentedSize) {
     const Case cases[] = {{PrimitiveMesh::Box, {0.5f, 0.5f, 0.5f}},      {PrimitiveMesh::Sphere, {0.5f, 0.5f, 0.5f}},
                           {PrimitiveMesh::Capsule, {0.5f, 1, 0.5f}},      {PrimitiveMesh::Cylinder, {0.5f, 1, 0.5f}},
                           {PrimitiveMesh::Plane, {5, 0, 5}}};
+    // The coarse shapes (shadows, far away) wind the same way, inside the same size.
     for (const Case& c : cases) {
-        const MeshData m = BuildPrimitive(c.kind);
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        Vec3 low(1e9f), high(-1e9f);
-        for (const MeshVertex& v : m.vertices) {
-            low = glm::min(low, v.position);
-            high = glm::max(high, v.position);
-        }
-        EXPECT_LT(Math::Distance(high, c.extent), 1e-3f) << static_cast<int>(c.kind);
-        EXPECT_LT(Math::Distance(low, -c.extent), 1e-3f) << static_cast<int>(c.kind);
-        for (size_t i = 0; i < m.indices.size(); i += 3) {
-            const Vec3 n = FaceNormal(m, i);
-            if (Math::Length(n) < 1e-7f) continue;  // a sliver at a pole
-            const Vec3 centroid = (m.vertices[m.indices[i]].position + m.vertices[m.indices[i + 1]].position +
-                                   m.vertices[m.indices[i + 2]].position) / 3.0f;
-            const Vec3 outward = c.kind == PrimitiveMesh::Plane ? Vec3(0, 1, 0) : centroid;
-            ASSERT_GT(Math::Dot(n, outward), 0) << "primitive " << static_cast<int>(c.kind) << " triangle " << i / 3;
-            ASSERT_GT(Math::Dot(n, m.vertices[m.indices[i]].normal), 0) << "normal of " << static_cast<int>(c.kind);
+        for (const int around : {kPrimitiveSegments, 6}) {
+            const MeshData m = BuildPrimitive(c.kind, around);
+            ASSERT_EQ(m.indices.size() % 3, 0u);
+            Vec3 low(1e9f), high(-1e9f);
+            for (const MeshVertex& v : m.vertices) {
+                low = glm::min(low, v.position);
+                high = glm::max(high, v.position);
+            }
+            if (around == kPrimitiveSegments) {
+                EXPECT_LT(Math::Distance(high, c.extent), 1e-3f) << static_cast<int>(c.kind);
+                EXPECT_LT(Math::Distance(low, -c.extent), 1e-3f) << static_cast<int>(c.kind);
+            } else {
+                EXPECT_TRUE(glm::all(glm::lessThanEqual(high, c.extent + 1e-3f))) << static_cast<int>(c.kind);
+                EXPECT_TRUE(glm::all(glm::greaterThanEqual(low, -c.extent - 1e-3f))) << static_cast<int>(c.kind);
+            }
+            for (size_t i = 0; i < m.indices.size(); i += 3) {
+                const Vec3 n = FaceNormal(m, i);
+                if (Math::Length(n) < 1e-7f) continue;  // a sliver at a pole
+                const Vec3 centroid = (m.vertices[m.indices[i]].position + m.vertices[m.indices[i + 1]].position +
+                                       m.vertices[m.indices[i + 2]].position) / 3.0f;
+                const Vec3 outward = c.kind == PrimitiveMesh::Plane ? Vec3(0, 1, 0) : centroid;
+                ASSERT_GT(Math::Dot(n, outward), 0) << "primitive " << static_cast<int>(c.kind) << " triangle " << i / 3;
+                ASSERT_GT(Math::Dot(n, m.vertices[m.indices[i]].normal), 0) << "normal of " << static_cast<int>(c.kind);
+            }
         }
     }
 }
