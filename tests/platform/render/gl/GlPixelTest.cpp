@@ -91,7 +91,7 @@ TEST(GlPixels, ACameraWithItsOwnFogShowsItAndTheNextCameraShowsTheScenesFog) {
 }
 
 TEST(GlPixels, TheSunCastsAShadowOfABoxOntoTheGroundOnlyWithAShadowMap) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     GlTestWindow window(kWidth, kHeight);
     if (!window.Ready()) GTEST_SKIP() << window.Why();
     GlRenderBackend& backend = window.Install();
@@ -131,7 +131,7 @@ TEST(GlPixels, TheSunCastsAShadowOfABoxOntoTheGroundOnlyWithAShadowMap) {
 }
 
 TEST(GlPixels, TheSkyFadesFromTheClearColourAtTheHorizonToTheSkyColourOverhead) {
-    SceneTestContext s;
+    SceneTestContext s(ShippedContentOptions());
     GlTestWindow window(kWidth, kHeight);
     if (!window.Ready()) GTEST_SKIP() << window.Why();
     GlRenderBackend& backend = window.Install();
