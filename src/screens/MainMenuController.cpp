@@ -5,7 +5,6 @@
 
 #include "ads/AdsMaster.h"
 #include "platform/analytics/AnalyticsService.h"
-#include "platform/app/Application.h"
 #include "platform/prefs/Prefs.h"
 #include "screens/PlayUIAnim.h"
 #include "screens/ScreenObjects.h"
@@ -45,17 +44,17 @@ void MainMenuController::LoadLevel(int levelno) {
 
 void MainMenuController::More() {
     screens::PlayClick(*this, Button_Sound);
-    Application::OpenURL(StoreLinks::DeveloperPage());
+    StoreLinks::OpenDeveloperPage();
 }
 
 void MainMenuController::Rate() {
     screens::PlayClick(*this, Button_Sound);
-    Application::OpenURL(StoreLinks::GamePage());
+    StoreLinks::OpenGamePage();
 }
 
 void MainMenuController::PrivacyPolicy() {
     screens::PlayClick(*this, Button_Sound);
-    Application::OpenURL(StoreLinks::PrivacyPolicy());
+    StoreLinks::OpenPrivacyPolicy();
 }
 
 void MainMenuController::Settings() { screens::TogglePanel(SettingsPanel); }

@@ -81,7 +81,7 @@ void SC_Manager::RPU_RateUS() {
     StartRoutine("RPU_RateUsWait");
 }
 
-void SC_Manager::Rate() { Application::OpenURL(StoreLinks::GamePage()); }
+void SC_Manager::Rate() { StoreLinks::OpenGamePage(); }
 
 Routine SC_Manager::ExitAd() {
     co_await Wait::Seconds(0);

@@ -48,6 +48,15 @@ const Links& Current() {
     return links;
 }
 
+void Open(const std::string& address, std::string_view place) {
+    if (address.empty()) {
+        Log::Warning(Content::Problem(kFile, place, "not opened: the file gave no address (see its error when read)")
+                         .message);
+        return;
+    }
+    Application::OpenURL(address);
+}
+
 const ContentCheckRegistrar linksCheck("store links", [](std::vector<std::string>& problems) {
     if (auto read = Read(); !read) problems.push_back(read.ErrorMessage());
 });
@@ -56,5 +65,9 @@ const ContentCheckRegistrar linksCheck("store links", [](std::vector<std::string
 std::string GamePage() { return Current().gamePage; }
 std::string DeveloperPage() { return Current().developerPage; }
 std::string PrivacyPolicy() { return Current().privacyPolicy; }
+
+void OpenGamePage() { Open(GamePage(), "/gamePage"); }
+void OpenDeveloperPage() { Open(DeveloperPage(), "/developerPage"); }
+void OpenPrivacyPolicy() { Open(PrivacyPolicy(), "/privacyPolicy"); }
 
 }  // namespace hg::StoreLinks

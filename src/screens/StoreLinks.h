@@ -10,4 +10,10 @@ std::string GamePage();
 std::string DeveloperPage();
 std::string PrivacyPolicy();
 
+// Open the link with Application::OpenURL. A link left empty by a broken file opens
+// nothing and the refusal names the link's place in the file.
+void OpenGamePage();
+void OpenDeveloperPage();
+void OpenPrivacyPolicy();
+
 }  // namespace hg::StoreLinks

@@ -45,6 +45,8 @@ public:
     explicit CodeScenes(std::vector<CodeScene> scenes) : scenes(std::move(scenes)) {}
     int SceneCount() const override { return static_cast<int>(scenes.size()); }
     std::string SceneName(int index) const override { return scenes[index].name; }
+    std::string ListLabel() const override { return "the test's code scenes"; }
+    std::string SceneLabel(int index) const override { return "code scene " + std::to_string(index); }
     Result<std::vector<SceneObject*>> Build(int index) override {
         std::vector<SceneObject*> roots;
         buildingRoots = &roots;

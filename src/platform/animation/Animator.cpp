@@ -9,6 +9,7 @@
 #include "platform/animation/internal/ControllerData.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Scenes.h"
 
 namespace hg {
 
@@ -129,7 +130,9 @@ struct Animator::Impl {
         if (Ready()) return true;
         if (self.controllerPath.empty() && !warnedNoController) {
             warnedNoController = true;
-            Log::WarningOnce("animator without controller " + self.Owner().Name(), Who() + " has no controller");
+            const std::string scene = Scenes::CurrentLabel();
+            Log::WarningOnce("animator without controller " + self.Owner().Name(),
+                             Who() + (scene.empty() ? "" : " in " + scene) + " has no controller");
         }
         return false;
     }

@@ -674,6 +674,14 @@ public:
         return name;
     }
 
+    std::string ListLabel() const override { return Content::Label("build.json"); }
+
+    std::string SceneLabel(int index) const override {
+        const auto& paths = List();
+        if (index < 0 || index >= static_cast<int>(paths.size())) return {};
+        return Content::Label(paths[index]);
+    }
+
     Result<std::vector<SceneObject*>> Build(int index) override {
         const auto& paths = List();
         if (problem) return *problem;

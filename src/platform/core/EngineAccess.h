@@ -43,6 +43,10 @@ struct EngineAccess {
         virtual ~SceneSource() = default;
         virtual int SceneCount() const = 0;
         virtual std::string SceneName(int index) const = 0;
+        // How messages name the build list and the scene of a build index: their files
+        // ("content/build.json", "content/scenes/level01.json").
+        virtual std::string ListLabel() const = 0;
+        virtual std::string SceneLabel(int index) const = 0;
         // Builds the scene's objects asleep; on failure nothing of it is left.
         virtual Result<std::vector<SceneObject*>> Build(int index) = 0;
     };

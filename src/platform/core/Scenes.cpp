@@ -1,5 +1,7 @@
 #include "platform/core/Scenes.h"
 
+#include <optional>
+
 #include "platform/core/internal/EngineImpl.h"
 #include "platform/core/Log.h"
 
@@ -8,24 +10,32 @@ namespace hg {
 using Internal = EngineAccess::Internal;
 
 namespace {
-bool CheckIndex(int index) {
+// Why build index `index` cannot load; none when it can.
+std::optional<Error> Unloadable(int index) {
     auto* source = Internal::Get().sceneSource.get();
-    if (!source) {
-        Log::Error("scene " + std::to_string(index) + " cannot load: no scenes are set up");
-        return false;
-    }
+    if (!source) return Error{"build index " + std::to_string(index) + " cannot load: no scenes are set up"};
     if (index < 0 || index >= source->SceneCount()) {
-        Log::Error("there is no scene with build index " + std::to_string(index) + " (the build has " +
-                   std::to_string(source->SceneCount()) + ")");
-        return false;
+        return Error{"build index " + std::to_string(index) + " is not in " + source->ListLabel() + " (it lists " +
+                     std::to_string(source->SceneCount()) + " scenes)"};
     }
-    return true;
+    return std::nullopt;
+}
+
+// A load asked for from inside the game: a refusal names the scene that asked.
+bool CheckRequest(int index) {
+    auto refused = Unloadable(index);
+    if (!refused) return true;
+    const auto& e = Internal::Get();
+    std::string asker = e.currentScene < 0 ? std::string("a load before any scene")
+                                           : "scene \"" + e.currentSceneName + "\" (" + e.currentSceneLabel + ")";
+    Log::Error(asker + " asked for a scene that cannot load: " + refused->message);
+    return false;
 }
 }  // namespace
 
 Result<void> Internal::LoadScene(int index) {
     auto& e = Get();
-    if (!CheckIndex(index)) return Error{"no scene with build index " + std::to_string(index)};
+    if (auto refused = Unloadable(index)) return *refused;
     // Build first: a broken file leaves the current scene as it was.
     auto built = e.sceneSource->Build(index);
     if (!built) {
@@ -44,6 +54,7 @@ Result<void> Internal::LoadScene(int index) {
     ProcessDestroyQueue();
     e.currentScene = index;
     e.currentSceneName = e.sceneSource->SceneName(index);
+    e.currentSceneLabel = e.sceneSource->SceneLabel(index);
     for (Subsystem* s : e.InPhase(Phase::SceneBuilt)) s->SceneBuilt(index);
     EngineAccess::Wake(built.Value());
     for (Subsystem* s : e.InPhase(Phase::SceneLoaded)) s->SceneLoaded();
@@ -66,14 +77,14 @@ void Internal::PerformPendingLoad() {
 }
 
 void Scenes::Load(int index) {
-    if (!CheckIndex(index)) return;
+    if (!CheckRequest(index)) return;
     auto& e = Internal::Get();
     e.pendingLoad = std::make_unique<PendingLoad>(PendingLoad{index, nullptr, 0});
 }
 
 std::shared_ptr<const SceneLoad> Scenes::LoadAsync(int index) {
     auto load = std::make_shared<SceneLoad>();
-    if (!CheckIndex(index)) {
+    if (!CheckRequest(index)) {
         EngineAccess::MarkLoad(*load, 1.0f, true, true);
         return load;
     }
@@ -90,6 +101,7 @@ Result<void> Scenes::LoadNow(int index) {
 
 int Scenes::CurrentIndex() { return Internal::Get().currentScene; }
 std::string Scenes::CurrentName() { return Internal::Get().currentSceneName; }
+std::string Scenes::CurrentLabel() { return Internal::Get().currentSceneLabel; }
 
 int Scenes::Count() {
     auto* source = Internal::Get().sceneSource.get();

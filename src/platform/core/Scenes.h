@@ -26,14 +26,16 @@ private:
 };
 
 namespace Scenes {
-// Requests build index `index`; a bad index or a broken scene file is logged and the
-// current scene stays.
+// Requests build index `index`; a bad index (logged with the scene that asked) or a
+// broken scene file is logged and the current scene stays.
 void Load(int index);
 std::shared_ptr<const SceneLoad> LoadAsync(int index);
-// Loads build index `index` at once, outside a frame (launch, tools, tests).
+// Loads build index `index` at once, outside a frame (launch, tools, tests); a bad
+// index or a broken scene file is the error, for the caller to report with its place.
 Result<void> LoadNow(int index);
 int CurrentIndex();  // -1 before the first load
 std::string CurrentName();
+std::string CurrentLabel();  // how messages name the current scene: its file; empty before the first load
 int Count();         // scenes in the build
 }  // namespace Scenes
 

@@ -8,6 +8,7 @@
 #include "platform/core/EngineAccess.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Scenes.h"
 #include "platform/core/Transform.h"
 #include "platform/navigation/CharacterMover.h"
 #include "platform/navigation/NavAgent.h"
@@ -94,7 +95,9 @@ void NavigationSystem::Bake() {
                                  "\" has other agent settings than \"" + surfaces.front()->Owner().Name() +
                                  "\"; the mesh is baked with the first");
     }
-    const std::string failed = "navigation mesh of surface \"" + surfaces.front()->Owner().Name() + "\" not baked: ";
+    const std::string scene = Scenes::CurrentLabel();
+    const std::string failed = "navigation mesh of surface \"" + surfaces.front()->Owner().Name() + "\"" +
+                               (scene.empty() ? "" : " in " + scene) + " not baked: ";
     std::vector<Vec3> vertices;
     std::vector<int> indices;
     if (auto collected = CollectGround(surfaces, vertices, indices); !collected) {

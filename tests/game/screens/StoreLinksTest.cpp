@@ -6,6 +6,7 @@
 
 #include "SceneTestContext.h"
 #include "TempContent.h"
+#include "platform/app/Application.h"
 #include "platform/assets/ContentChecks.h"
 
 namespace hg {
@@ -46,6 +47,12 @@ TEST(StoreLinks, AnAddressTheGameWouldNotOpenIsBrokenContentAndOpensNothing) {
         EXPECT_THAT(problems, Contains(HasSubstr(content.root + "/config/links.json" + c.problem)));
         EXPECT_EQ(StoreLinks::GamePage(), "");
         EXPECT_EQ(StoreLinks::DeveloperPage(), "");
+        Application::ClearOpenedAddresses();
+        ::testing::internal::CaptureStderr();
+        StoreLinks::OpenPrivacyPolicy();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(Application::OpenedAddresses().empty());
+        EXPECT_THAT(log, HasSubstr(content.root + "/config/links.json: /privacyPolicy: not opened"));
     }
 }
 
@@ -59,6 +66,9 @@ TEST(StoreLinks, TheShippedAddressesAreOpenedAsWritten) {
     EXPECT_EQ(StoreLinks::GamePage(), "market://details?id=games.x");
     EXPECT_EQ(StoreLinks::DeveloperPage(), "https://dev.example/");
     EXPECT_EQ(StoreLinks::PrivacyPolicy(), "https://dev.example/privacy");
+    Application::ClearOpenedAddresses();
+    StoreLinks::OpenDeveloperPage();
+    EXPECT_EQ(Application::OpenedAddresses(), std::vector<std::string>{"https://dev.example/"});
 }
 
 }  // namespace

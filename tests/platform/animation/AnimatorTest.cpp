@@ -5,6 +5,7 @@
 
 #include "AnimationTestSupport.h"
 #include "SceneTestContext.h"
+#include "TempContent.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/StateBehaviour.h"
 #include "platform/core/Core.h"
@@ -213,6 +214,23 @@ std::string ExitTimeController(bool loop, float exitTime) {
            std::string(loop ? "true" : "false") + R"( }, { "name": "Done" } ],
                   "transitions": [ { "from": "Wait", "to": "Done", "exitTime": )" +
            std::to_string(exitTime) + R"(, "conditions": [ { "parameter": "Go" } ] } ] } ] })";
+}
+
+TEST(AnimatorWithoutController, TheWarningNamesTheObjectAndItsSceneFile) {
+    TempContent content;
+    content.Write("build.json", R"({"scenes": ["scenes/yard.json"]})");
+    content.Write("scenes/yard.json", R"({"objects": [{"name": "Player", "components": [{"type": "Animator"}]}]})");
+    SceneTestContext s(content.Options());
+    s.UseContentScenes();
+    ASSERT_TRUE(Scenes::LoadNow(0).Ok());
+    Animator* player = SceneObject::Find("Player")->Get<Animator>();
+    ::testing::internal::CaptureStderr();
+    player->SetBool("Run", true);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(player->GetBool("Run"));
+    EXPECT_NE(log.find("the Animator on \"Player\" in " + content.root + "/scenes/yard.json has no controller"),
+              std::string::npos)
+        << log;
 }
 
 TEST(AnimatorExitTime, TransitionsWaitForTheirNormalizedTime) {

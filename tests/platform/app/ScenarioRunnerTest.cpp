@@ -213,6 +213,7 @@ TEST(ScenarioErrors, AnErrorNamesItsLineAndEndsTheRun) {
         {"expect text Twin == \"x\"", "\"Twin\" has no label"},
         {"expect :Probe.title < true", "< compares numbers or strings"},
         {"start", "the app is already running"},
+        {"load 3600000", "build index 3600000 is not in the test's code scenes"},
     };
     for (const Case& c : cases) {
         auto run = RunScript("start\n" + std::string(c.line) + "\nexpect scene == 0\n");

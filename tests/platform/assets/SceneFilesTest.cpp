@@ -218,6 +218,32 @@ TEST(SceneSource, BuildIndicesComeFromBuildJson) {
                 HasSubstr("build.json: /scenes/1: content path \"../b.json\" leaves the content folder"));
 }
 
+TEST(SceneSource, ALoadOfABuildIndexNotListedNamesTheListAndTheSceneThatAsked) {
+    TempContent content;
+    content.Write("build.json", R"({"scenes": ["scenes/alpha.json", "scenes/beta.json"]})");
+    content.Write("scenes/alpha.json", R"({"name": "Alpha", "objects": [{"name": "A"}]})");
+    content.Write("scenes/beta.json", R"({"objects": []})");
+    SceneTestContext s(content.Options());
+    s.UseContentScenes();
+    const std::string list = content.root + "/build.json";
+    auto launched = Scenes::LoadNow(5);
+    ASSERT_FALSE(launched.Ok());
+    EXPECT_EQ(launched.ErrorMessage(), "build index 5 is not in " + list + " (it lists 2 scenes)");
+    ASSERT_TRUE(Scenes::LoadNow(0).Ok());
+    EXPECT_EQ(Scenes::CurrentLabel(), content.root + "/scenes/alpha.json");
+
+    ::testing::internal::CaptureStderr();
+    Scenes::Load(3600000);
+    auto load = Scenes::LoadAsync(-1);
+    s.Frames(2);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(load->Failed());
+    EXPECT_EQ(Scenes::CurrentIndex(), 0);
+    const std::string asker = "scene \"Alpha\" (" + content.root + "/scenes/alpha.json) asked for a scene that cannot load: ";
+    EXPECT_THAT(log, HasSubstr(asker + "build index 3600000 is not in " + list + " (it lists 2 scenes)"));
+    EXPECT_THAT(log, HasSubstr(asker + "build index -1 is not in " + list));
+}
+
 std::string WithFineObject(const std::string& more) {
     return R"({"objects": [{"id": "fine", "name": "Fine", "components": [{"type": "Guard"}]}, )" + more + "]}";
 }

@@ -13,6 +13,7 @@
 #include "TempContent.h"
 #include "platform/assets/ContentChecks.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scenes.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -74,8 +75,8 @@ TEST(FarGeometry, ASceneBakesNothingAndTheLogNamesTheFarObject) {
     }
 }
 
-TEST(FarGeometry, TheValidatorNamesAFarColliderThatASurfaceBakes) {
-    TempContent content;
+// A scene whose surface "Level" bakes a ground sunk far away, and a far collider no surface bakes.
+void WriteFarScene(TempContent& content) {
     content.Write("build.json", R"({ "scenes": ["scenes/far.json"] })");
     content.Write("scenes/far.json", R"({ "name": "Far", "objects": [
         { "name": "Level", "components": [ { "type": "NavMeshSurface" } ], "children": [
@@ -83,6 +84,24 @@ TEST(FarGeometry, TheValidatorNamesAFarColliderThatASurfaceBakes) {
             { "name": "SunkenGround", "position": [0, 0, -1e10],
               "components": [ { "type": "BoxCollider", "size": [20, 1, 20] } ] } ] },
         { "name": "Beacon", "position": [0, 0, -1e10], "components": [ { "type": "BoxCollider" } ] } ] })");
+}
+
+TEST(FarGeometry, ALoadedSceneThatBakesNothingNamesItsFile) {
+    TempContent content;
+    WriteFarScene(content);
+    SceneTestContext s(content.Options());
+    s.UseContentScenes();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(Scenes::LoadNow(0).Ok());
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(NavigationSystem::Current()->Mesh(), nullptr);
+    EXPECT_THAT(log, HasSubstr("navigation mesh of surface \"Level\" in " + content.root + "/scenes/far.json not baked: "));
+    EXPECT_THAT(log, HasSubstr("object \"SunkenGround\""));
+}
+
+TEST(FarGeometry, TheValidatorNamesAFarColliderThatASurfaceBakes) {
+    TempContent content;
+    WriteFarScene(content);
     SceneTestContext s(content.Options());
     std::vector<std::string> problems;
     EXPECT_FALSE(ValidateContent(problems).Ok());

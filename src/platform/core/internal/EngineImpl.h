@@ -136,6 +136,7 @@ struct Engine::Impl {
 
     int currentScene = -1;
     std::string currentSceneName;
+    std::string currentSceneLabel;
     std::unique_ptr<PendingLoad> pendingLoad;
     std::unique_ptr<EngineAccess::SceneSource> sceneSource;
 
