@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace hg {
@@ -36,8 +37,7 @@ std::string Quote(std::string_view s) {
     for (char c : s.substr(0, shown)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+            Log::AppendEscapedByte(out, byte);
         } else {
             out += c;
         }

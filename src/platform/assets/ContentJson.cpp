@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/assets/Content.h"
+#include "platform/core/Log.h"
 
 namespace hg::Content {
 namespace {
@@ -244,10 +245,7 @@ std::string PointerPart(std::string_view key) {
         } else if (c == '\n') {
             out += "\\n";  // a key cannot start a log line of its own
         } else if (u < 0x20 || u == 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
+            Log::AppendEscapedByte(out, u);
         } else {
             out += c;
         }

@@ -122,6 +122,11 @@ void Log::SetConsoleLevel(LogLevel minimum) {
     State().console->set_level(ToSpd(minimum));
 }
 
+void Log::AppendEscapedByte(std::string& out, unsigned char byte) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+}
+
 void Log::WarningOnce(std::string_view key, std::string_view message) {
     auto& s = State();
     if (s.warnedKeys.find(key) != s.warnedKeys.end()) return;

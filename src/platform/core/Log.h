@@ -31,6 +31,9 @@ constexpr std::size_t kRecentLineBytes = 240;
 void WriteRecentLines(int fd);
 // Logs `message` once per key for the whole run; later calls with that key do nothing.
 void WarningOnce(std::string_view key, std::string_view message);
+// Appends `byte` as \xNN: how a message shows a control character from outside input,
+// so that no text can break or forge a log line.
+void AppendEscapedByte(std::string& out, unsigned char byte);
 }  // namespace Log
 
 // The game's debug line: logged and remembered for the current launch.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Log.h"
+
 namespace hg {
 
 const char* ValueKindName(ValueKind kind) {
@@ -149,10 +151,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
             case '\\': out += "\\\\"; break;
             default:
                 if (u < 0x20 || u == 0x7f) {
-                    constexpr char kHex[] = "0123456789abcdef";
-                    out += "\\x";
-                    out += kHex[u >> 4];
-                    out += kHex[u & 15];
+                    Log::AppendEscapedByte(out, u);
                 } else {
                     out += c;
                 }
