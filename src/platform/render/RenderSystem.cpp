@@ -159,6 +159,7 @@ void RenderSystem::SceneBuilt(int index) {
         Log::Error(SceneLabel(index) + ": " + settings.ErrorMessage() + "; the scene uses the default render settings");
     }
     RenderSettings::Set(settings ? settings.Value() : RenderSettingsState{});
+    RenderSettings::quality = RenderSettings::StoredQuality();
 }
 
 Result<std::string> RenderSystem::ScreenshotPath(std::string_view fileName, int superSize) const {
