@@ -19,12 +19,24 @@ void AudioListener::SetEffectsVolume(float volume) {
     if (AudioSystem* system = AudioSystem::Current()) system->SetEffectsVolume(volume);
 }
 
+float AudioListener::MusicVolume() const {
+    const AudioSystem* system = AudioSystem::Current();
+    return system ? system->MusicVolume() : 1.0f;
+}
+
+float AudioListener::EffectsVolume() const {
+    const AudioSystem* system = AudioSystem::Current();
+    return system ? system->EffectsVolume() : 1.0f;
+}
+
 void AudioListener::OnEnable() { ++liveListeners; }
 
 void AudioListener::OnDisable() { --liveListeners; }
 
 void AudioListener::Describe(TypeInfo<AudioListener>& t) {
     t.base<Behaviour>()
+        .property("musicVolume", &AudioListener::MusicVolume, &AudioListener::SetMusicVolume)
+        .property("effectsVolume", &AudioListener::EffectsVolume, &AudioListener::SetEffectsVolume)
         .method("SetMusicVolume", &AudioListener::SetMusicVolume)
         .method("SetEffectsVolume", &AudioListener::SetEffectsVolume);
 }

@@ -16,6 +16,8 @@ public:
     // bind: clamped to 0..1, stored, heard at once.
     void SetMusicVolume(float volume);
     void SetEffectsVolume(float volume);
+    float MusicVolume() const;    // full volume when no engine runs
+    float EffectsVolume() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -6,6 +6,7 @@
 #include "platform/core/SceneQueries.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 
 namespace hg {
@@ -58,7 +59,7 @@ void ParticleSystem::Emit(float gameSeconds) {
     const Vec3 origin = t.Position();
     const Quat rotation = t.Rotation();
     const float cosEdge = std::cos(std::clamp(coneAngle, 0.0f, 180.0f) * Math::kDegToRad);
-    const size_t room = static_cast<size_t>(std::max(0, maxParticles));
+    const size_t room = static_cast<size_t>(RenderSettings::ParticleCap(maxParticles));
     while (emissionDue >= 1 && particles.size() < room) {
         emissionDue -= 1;
         // Evenly over the cap of directions within the cone around the forward.

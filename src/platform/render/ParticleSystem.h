@@ -41,7 +41,7 @@ public:
     Color startColor;
     float gravityModifier = 0;  // times the physics world's gravity
     float coneAngle = 25;       // degrees between the forward and the cone's edge
-    int maxParticles = 1000;    // emission pauses while this many are out
+    int maxParticles = 1000;    // emission pauses while this many are out (fewer at Low quality)
 
     // Starts emitting from the beginning of a run; nothing while already playing or
     // while the system is not enabled and active.

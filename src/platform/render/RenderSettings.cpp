@@ -1,8 +1,11 @@
 #include "platform/render/RenderSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
+
+#include "platform/prefs/Prefs.h"
 
 namespace hg {
 namespace {
@@ -68,6 +71,21 @@ Result<void> ReadFog(const Value& block, RenderSettingsState& out) {
 
 }  // namespace
 
+void RenderSettings::SetQuality(GraphicsQuality value) {
+    quality = value;
+    Prefs::SetInt(kQualityKey, static_cast<int>(value));
+}
+
+GraphicsQuality RenderSettings::StoredQuality() {
+    return Prefs::GetInt(kQualityKey, 1) == 0 ? GraphicsQuality::Low : GraphicsQuality::High;
+}
+
+int RenderSettings::ParticleCap(int maxParticles) {
+    const int most = std::max(0, maxParticles);
+    if (quality == GraphicsQuality::High) return most;
+    return static_cast<int>(std::ceil(static_cast<float>(most) * kLowParticleShare));
+}
+
 RenderSettingsState RenderSettings::Current() {
     return {ambientLight, fog, fogMode, fogColor, fogDensity, fogStartDistance, fogEndDistance};
 }
@@ -108,7 +126,8 @@ void RenderSettings::Describe(TypeInfo<RenderSettings>& t) {
         .staticField("fogColor", &RenderSettings::fogColor)
         .staticField("fogDensity", &RenderSettings::fogDensity)
         .staticField("fogStartDistance", &RenderSettings::fogStartDistance)
-        .staticField("fogEndDistance", &RenderSettings::fogEndDistance);
+        .staticField("fogEndDistance", &RenderSettings::fogEndDistance)
+        .staticField("quality", &RenderSettings::quality);
 }
 HG_REGISTER_TYPE(RenderSettings)
 

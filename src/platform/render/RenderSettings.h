@@ -11,6 +11,10 @@
 //                          "density": 0.01, "start": 0, "end": 300 } }
 // Every key is optional; "mode" is "linear", "exponential" or "exponentialSquared"
 // (or the number of the mode).
+//
+// The graphics quality is the player's, not the scene's: a scene load leaves it and
+// reads it again from the store under kQualityKey (High when absent). Low lets every
+// particle system keep at most kLowParticleShare of its particles out.
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 #include "platform/core/TypeRegistry.h"
@@ -21,6 +25,10 @@ namespace hg {
 // The fog formulas, numbered as scene data stores them.
 enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 HG_ENUM_NAMES(FogMode, {"Linear", 1}, {"Exponential", 2}, {"ExponentialSquared", 3})
+
+// Numbered as the store holds them.
+enum class GraphicsQuality { Low = 0, High = 1 };
+HG_ENUM_NAMES(GraphicsQuality, {"Low", 0}, {"High", 1})
 
 // One set of the values below, as a camera renders with them.
 struct RenderSettingsState {
@@ -45,6 +53,17 @@ public:
     static inline float fogDensity = RenderSettingsState{}.fogDensity;
     static inline float fogStartDistance = RenderSettingsState{}.fogStartDistance;
     static inline float fogEndDistance = RenderSettingsState{}.fogEndDistance;
+
+    static constexpr const char* kQualityKey = "Graphics";
+    static constexpr float kLowParticleShare = 0.5f;
+    static inline GraphicsQuality quality = GraphicsQuality::High;
+
+    // Sets and stores the quality.
+    static void SetQuality(GraphicsQuality value);
+    // The stored quality: any stored value other than 0 (Low) reads High.
+    static GraphicsQuality StoredQuality();
+    // How many of `maxParticles` a system may keep out at the current quality.
+    static int ParticleCap(int maxParticles);
 
     static RenderSettingsState Current();
     static void Set(const RenderSettingsState& state);

@@ -160,6 +160,7 @@ void RenderSystem::SceneBuilt(int index) {
         Log::Error(SceneLabel(index) + ": " + settings.ErrorMessage() + "; the scene uses the default render settings");
     }
     RenderSettings::Set(settings ? settings.Value() : RenderSettingsState{});
+    RenderSettings::quality = RenderSettings::StoredQuality();
     ApplyQuality(Prefs::GetInt("Graphics", 1));
 }
 

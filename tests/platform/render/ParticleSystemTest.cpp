@@ -2,6 +2,7 @@
 
 #include "RenderTestSupport.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace hg::test {
@@ -52,6 +53,23 @@ TEST(ParticleSystem, PlaysStopsAndStandsStillAtTimeScaleZero) {
     s.Simulate(2);
     EXPECT_TRUE(ps.Particles().empty());
     EXPECT_FALSE(ps.IsAlive());
+}
+
+TEST(ParticleSystem, LowQualityKeepsAtMostHalfOfTheCapOut) {
+    struct Case { GraphicsQuality quality; int maxParticles; size_t expected; };
+    const Case kCases[] = {
+        {GraphicsQuality::High, 9, 9}, {GraphicsQuality::Low, 9, 5}, {GraphicsQuality::Low, 1, 1}, {GraphicsQuality::Low, 0, 0}};
+    for (const Case& c : kCases) {
+        SceneTestContext s;
+        RenderSettings::quality = c.quality;
+        ParticleSystem& ps = s.Add<ParticleSystem>("Smoke");
+        ps.emissionRate = 600;
+        ps.lifetime = 10;
+        ps.maxParticles = c.maxParticles;
+        s.Simulate(0.5);
+        EXPECT_EQ(ps.Particles().size(), c.expected) << "quality " << static_cast<int>(c.quality) << ", cap " << c.maxParticles;
+    }
+    RenderSettings::quality = GraphicsQuality::High;
 }
 
 TEST(ParticleSystem, AOneShotBurstEmitsForItsDurationAndEndsWithItsLastParticle) {
