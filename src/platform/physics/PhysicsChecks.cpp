@@ -1,11 +1,14 @@
 // What the content validator checks of physics content: no object carries so many
 // colliders that the physics step slows to a crawl (their pairs and a body's compound
-// shape grow with the square of the count).
+// shape grow with the square of the count), and every body has a mass it can move with.
+#include <cmath>
 #include <string>
 
 #include "platform/assets/ContentChecks.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Value.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace hg {
 namespace {
@@ -25,6 +28,16 @@ void CheckColliderCount(const Component& component, std::vector<std::string>& pr
 }
 
 const ContentTypeCheckRegistrar colliderCounts("Collider", CheckColliderCount);
+
+// The world would move such a body as if it weighed 1 kg.
+void CheckMass(const Component& component, std::vector<std::string>& problems) {
+    const auto& body = static_cast<const Rigidbody&>(component);
+    if (body.mass > 0 && std::isfinite(body.mass)) return;
+    problems.push_back("object \"" + body.Owner().Name() + "\": \"mass\" must be above 0, got " +
+                       Value(body.mass).Describe());
+}
+
+const ContentTypeCheckRegistrar masses("Rigidbody", CheckMass);
 
 }  // namespace
 }  // namespace hg

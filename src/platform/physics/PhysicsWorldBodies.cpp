@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Scenes.h"
 #include "platform/core/Time.h"
 #include "platform/physics/internal/PhysicsWorldImpl.h"
 
@@ -58,8 +59,9 @@ bool Impl::MassOrKindChanged(const BodyEntry& b) const {
 
 float Impl::CheckedMass(const Rigidbody& rb) const {
     if (rb.mass > 0 && std::isfinite(rb.mass)) return rb.mass;
-    Log::Error("Rigidbody on \"" + rb.Owner().Name() + "\": mass must be above 0, got " + std::to_string(rb.mass) +
-               "; using 1");
+    const std::string scene = Scenes::CurrentLabel();
+    Log::Error("Rigidbody on \"" + rb.Owner().Name() + "\"" + (scene.empty() ? "" : " in " + scene) +
+               ": mass must be above 0, got " + std::to_string(rb.mass) + "; using 1");
     return 1.0f;
 }
 

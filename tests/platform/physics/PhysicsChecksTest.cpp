@@ -16,7 +16,7 @@ std::string Boxes(int count) {
     return "[" + list + "]";
 }
 
-TEST(PhysicsChecks, TheValidatorRefusesAnObjectPiledWithCollidersAndNamesIt) {
+TEST(PhysicsChecks, TheValidatorRefusesWhatThePhysicsCannotRunAndNamesTheObject) {
     struct Case {
         const char* what;
         std::string object;    // the scene's one object, named "Rubble"
@@ -29,6 +29,11 @@ TEST(PhysicsChecks, TheValidatorRefusesAnObjectPiledWithCollidersAndNamesIt) {
         {"one past it", R"({"name": "Rubble", "components": )" + Boxes(257) + "}",
          "object \"Rubble\" has 257 colliders; at most 256 may share one object"},
         {"spread over its children", R"({"name": "Rubble", "children": [)" + children + "]}", ""},
+        {"a body of 2 kg", R"({"name": "Rubble", "components": [{"type": "Rigidbody", "mass": 2}]})", ""},
+        {"a body without mass", R"({"name": "Rubble", "components": [{"type": "Rigidbody", "mass": 0}]})",
+         "object \"Rubble\": \"mass\" must be above 0, got 0"},
+        {"a body below zero", R"({"name": "Rubble", "components": [{"type": "Rigidbody", "mass": -5}]})",
+         "object \"Rubble\": \"mass\" must be above 0, got -5"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
