@@ -20,6 +20,14 @@ public:
         options.dataDir = data.string();
         engine = std::make_unique<Engine>(options);
     }
+    ~FuzzContent() {
+        engine.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        std::filesystem::remove_all(data, ignored);
+    }
+    FuzzContent(const FuzzContent&) = delete;
+    FuzzContent& operator=(const FuzzContent&) = delete;
 
     // Writes the input as the content file at `path` and returns `path`.
     std::string Write(const std::string& path, const uint8_t* bytes, size_t size) const {
