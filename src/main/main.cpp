@@ -115,8 +115,10 @@ int Validate(const CommandLine& cmd) {
     options.contentDir = cmd.content;
     hg::Engine engine(options);
     std::vector<std::string> problems;
-    auto checked = hg::ValidateContent(problems);
+    std::vector<std::string> warnings;
+    auto checked = hg::ValidateContent(problems, warnings);
     for (const std::string& problem : problems) std::cout << problem << "\n";
+    for (const std::string& warning : warnings) std::cout << "warning: " << warning << "\n";
     if (!checked) {
         std::cout << "content is not valid: " << checked.ErrorMessage() << "\n";
         return 1;

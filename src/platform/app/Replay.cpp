@@ -344,7 +344,8 @@ std::string FirstDifference(const StateHash& now, const PartMap& recorded) {
         if (found == recorded.end()) return part.name + " (not in the recording)";
         if (found->second != part.hash) return part.name;
     }
-    for (const auto& [name, hash] : recorded) {
+    for (const auto& entry : recorded) {
+        const std::string& name = entry.first;
         if (std::none_of(now.parts.begin(), now.parts.end(), [&](const StatePart& p) { return p.name == name; })) {
             return name + " (gone in the replay)";
         }
@@ -617,7 +618,8 @@ struct Player final : FrameObserver {
 
 void PutStore(const Recording& recording) {
     Prefs::DeleteAll();
-    for (const auto& [key, value] : recording.store) {
+    for (const auto& entry : recording.store) {
+        const std::string& key = entry.first;
         std::visit(
             [&key](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -625,7 +627,7 @@ void PutStore(const Recording& recording) {
                 if constexpr (std::is_same_v<T, float>) Prefs::SetFloat(key, v);
                 if constexpr (std::is_same_v<T, std::string>) Prefs::SetString(key, v);
             },
-            value);
+            entry.second);
     }
 }
 

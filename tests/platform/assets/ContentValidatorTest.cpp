@@ -71,5 +71,34 @@ TEST(ContentValidator, CleanContentPasses) {
     EXPECT_THAT(problems, IsEmpty());
 }
 
+TEST(ContentValidator, ChecksScenesOutsideTheBuildListAndNamesFilesNothingUses) {
+    TempContent content;
+    content.Write("build.json", R"({"scenes": ["scenes/start.json"]})");
+    content.Write("scenes/start.json", R"({"objects": [{"template": "templates/lamp.json", "name": "L"},
+        {"name": "Singer", "components": [{"type": "Guard", "title": "audio/theme.ogg"}]}]})");
+    content.Write("scenes/spare.json", R"({"objects": [{"components": [{"type": "Lamp", "on": "yes"}]}]})");
+    content.Write("templates/lamp.json", R"({"name": "Lamp", "components": [{"type": "Lamp", "on": 1},
+        {"type": "Guard", "title": "textures/../textures/lamp.png"}]})");
+    content.Write("templates/spare.json", R"({"name": "Spare", "components": [{"type": "Lamp", "on": 0}]})");
+    content.Write("config/game.json", R"({"icon": "textures/icon.png"})");
+    content.Write("notes/broken.json", R"({"a": )");
+    for (const char* file : {"audio/theme.ogg", "audio/spare.wav", "textures/lamp.png", "textures/icon.png",
+                             "fonts/LICENSE.txt"}) {
+        content.Write(file, "x");
+    }
+    SceneTestContext s(content.Options());
+
+    std::vector<std::string> problems;
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(ValidateContent(problems, warnings).Ok());
+    const std::string at = content.root + "/";
+    EXPECT_THAT(problems, ElementsAre(HasSubstr(at + "scenes/spare.json: /objects/0/components/0: \"on\" expects an int"),
+                                      HasSubstr(at + "notes/broken.json")));
+    const std::string unused = ": nothing in the content uses this file";
+    EXPECT_THAT(warnings, ElementsAre(at + "audio/spare.wav" + unused, at + "notes/broken.json" + unused,
+                                      at + "scenes/spare.json" + unused, at + "templates/spare.json" + unused,
+                                      at + "textures/lamp.png" + unused));
+}
+
 }  // namespace
 }  // namespace assets_test

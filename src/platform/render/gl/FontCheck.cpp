@@ -289,6 +289,7 @@ void CheckLabelFont(const Component& component, std::vector<std::string>& proble
 }
 
 const ContentCheckRegistrar fontFiles("fonts", CheckFontFiles);
+const ContentReadByNameRegistrar defaultFont{std::string(kDefaultFontPath)};
 const ContentTypeCheckRegistrar labelFonts("UILabel", CheckLabelFont);
 
 }  // namespace
