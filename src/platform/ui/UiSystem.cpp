@@ -178,9 +178,9 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiI
     UIGraphic* shown = graphic && graphic->IsActiveAndEnabled() ? graphic : nullptr;
     const UIButton* tinting = shown && button && button->IsActiveAndEnabled() ? button : nullptr;
     // Made in place from every field: a node made empty first costs a fill of its bytes.
-    const UiNode& node = nodes.emplace_back(&object, shown, tinting, placement, placement.Bounds(), state.alpha,
-                                            state.blocksRaycasts, state.clipped, state.clip, state.unitScale,
-                                            state.interactable);
+    const UiNode& node = nodes.emplace_back(UiNode{&object, shown, tinting, placement, placement.Bounds(), state.alpha,
+                                                   state.blocksRaycasts, state.clipped, state.clip, state.unitScale,
+                                                   state.interactable});
     if (clipChildren) {
         state.clip = state.clipped ? Intersect(state.clip, node.bounds) : node.bounds;
         state.clipped = true;
