@@ -92,6 +92,18 @@ public:
     long long touches = 0;
 };
 
+// The level's static part: a ground under the area and its crates, colliders only.
+void BuildGroundAndCrates(const Level& level) {
+    SceneObject& ground = SceneObject::Create("Ground");
+    ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
+    ground.Add<BoxCollider>().size = Vec3(level.area + 20, 1, level.area + 20);
+    for (const Placed& b : level.boxes) {
+        SceneObject& o = SceneObject::Create("Crate");
+        o.GetTransform().SetPosition(b.position);
+        o.Add<BoxCollider>().size = b.size;
+    }
+}
+
 void BM_PhysicsStep(benchmark::State& state) {
     const Level& level = TheLevel(static_cast<int>(state.range(0)));
     const int characterCount = static_cast<int>(level.starts.size());
@@ -103,14 +115,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world) return state.SkipWithError("no physics world");
 
-    SceneObject& ground = SceneObject::Create("Ground");
-    ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
-    ground.Add<BoxCollider>().size = Vec3(level.area + 20, 1, level.area + 20);
-    for (const Placed& b : level.boxes) {
-        SceneObject& o = SceneObject::Create("Crate");
-        o.GetTransform().SetPosition(b.position);
-        o.Add<BoxCollider>().size = b.size;
-    }
+    BuildGroundAndCrates(level);
     std::vector<ZoneCounter*> zones;
     for (const Placed& t : level.triggers) {
         SceneObject& o = SceneObject::Create("Zone");
@@ -286,14 +291,7 @@ void BM_QueryCallers40(benchmark::State& state) {
     options.dataDir = dir.path;
     Engine engine(options);
 
-    SceneObject& ground = SceneObject::Create("Ground");
-    ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
-    ground.Add<BoxCollider>().size = Vec3(level.area + 20, 1, level.area + 20);
-    for (const Placed& b : level.boxes) {
-        SceneObject& o = SceneObject::Create("Crate");
-        o.GetTransform().SetPosition(b.position);
-        o.Add<BoxCollider>().size = b.size;
-    }
+    BuildGroundAndCrates(level);
     SceneObject& player = SceneObject::Create("Player");
     player.GetTransform().SetPosition(Vec3(0, 1, 0));
     std::vector<Hunter*> hunters;
