@@ -92,6 +92,18 @@ public:
     long long touches = 0;
 };
 
+// A character's capsule and upright body of 70 kg.
+Rigidbody& AddCharacterBody(SceneObject& o) {
+    auto& capsule = o.Add<CapsuleCollider>();
+    capsule.radius = kCapsuleRadius;
+    capsule.height = kCapsuleHeight;
+    capsule.center = Vec3(0, kCapsuleHeight / 2, 0);
+    auto& body = o.Add<Rigidbody>();
+    body.mass = 70;
+    body.constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
+    return body;
+}
+
 // The level's static part: a ground under the area and its crates, colliders only.
 void BuildGroundAndCrates(const Level& level) {
     SceneObject& ground = SceneObject::Create("Ground");
@@ -129,13 +141,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (Vec3 start : level.starts) {
         SceneObject& o = SceneObject::Create("Character");
         o.GetTransform().SetPosition(start);
-        auto& capsule = o.Add<CapsuleCollider>();
-        capsule.radius = kCapsuleRadius;
-        capsule.height = kCapsuleHeight;
-        capsule.center = Vec3(0, kCapsuleHeight / 2, 0);
-        auto& body = o.Add<Rigidbody>();
-        body.mass = 70;
-        body.constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
+        Rigidbody& body = AddCharacterBody(o);
         characters.push_back(&body);
     }
 
@@ -299,13 +305,7 @@ void BM_QueryCallers40(benchmark::State& state) {
         // Spread over the middle of the level, where the crates are as dense as anywhere.
         SceneObject& o = SceneObject::Create("Enemy");
         o.GetTransform().SetPosition(level.starts[i] * 0.25f);
-        auto& capsule = o.Add<CapsuleCollider>();
-        capsule.radius = kCapsuleRadius;
-        capsule.height = kCapsuleHeight;
-        capsule.center = Vec3(0, kCapsuleHeight / 2, 0);
-        auto& body = o.Add<Rigidbody>();
-        body.mass = 70;
-        body.constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;
+        Rigidbody& body = AddCharacterBody(o);
         SceneObject& fist = SceneObject::Create("Fist", &o);
         fist.GetTransform().SetLocalPosition(Vec3(0, 1.2f, 0.6f));
         auto& reach = fist.Add<SphereCollider>();
