@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/assets/Content.h"
+#include "platform/assets/FileIntegrity.h"
 #include "platform/audio/internal/ClipFiles.h"
 
 namespace hg {
@@ -65,28 +66,16 @@ Result<double> OggVorbisSeconds(const std::vector<uint8_t>& bytes) {
     return Error{"an Ogg file without a final page"};
 }
 
-// Whether the final page of an Ogg file carries the end-of-stream mark and is whole.
-bool EndsWithLastPage(const std::vector<uint8_t>& bytes) {
-    constexpr size_t kPageHeader = 27;
-    constexpr uint8_t kEndOfStream = 4;
-    const uint8_t* d = bytes.data();
-    for (size_t at = bytes.size() < kPageHeader ? 0 : bytes.size() - kPageHeader + 1; at-- > 0;) {
-        if (std::memcmp(d + at, "OggS", 4) != 0 || d[at + 4] != 0) continue;
-        const size_t segments = d[at + 26];
-        if (at + kPageHeader + segments > bytes.size()) return false;
-        size_t length = kPageHeader + segments;
-        for (size_t i = 0; i < segments; ++i) length += d[at + kPageHeader + i];
-        return (d[at + 5] & kEndOfStream) != 0 && at + length == bytes.size();
-    }
-    return false;
-}
-
 Result<double> SoundSeconds(const std::vector<uint8_t>& bytes) {
     if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
         std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
         return WavSeconds(bytes);
     }
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return OggVorbisSeconds(bytes);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
+        // The Vorbis decoders trust the stream, so the pages' checksums are checked first.
+        if (auto intact = FileIntegrity::CheckOgg(bytes); !intact) return intact.GetError();
+        return OggVorbisSeconds(bytes);
+    }
     return Error{"not a WAV or Ogg Vorbis file"};
 }
 
@@ -156,6 +145,7 @@ Result<void> DecodeWholeSound(std::string_view contentPath) {
     const std::vector<uint8_t>& b = bytes.Value();
     const std::string file = Content::Label(contentPath);
     if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) {
+        if (auto intact = FileIntegrity::CheckOgg(b); !intact) return Error{file + ": " + intact.ErrorMessage()};
         int channels = 0;
         int rate = 0;
         short* samples = nullptr;
@@ -163,7 +153,6 @@ Result<void> DecodeWholeSound(std::string_view contentPath) {
         std::free(samples);
         if (frames < 0) return Error{file + ": the Vorbis stream does not decode"};
         if (frames == 0) return Error{file + ": the Vorbis stream holds no sound"};
-        if (!EndsWithLastPage(b)) return Error{file + ": the Ogg stream stops before its last page (a cut-off file)"};
         return Success();
     }
     auto seconds = SoundSeconds(b);

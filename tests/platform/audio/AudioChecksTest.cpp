@@ -25,6 +25,11 @@ TEST(AudioChecks, TheValidatorNamesEverySoundThatCannotPlay) {
     ASSERT_GT(chime.size(), 1000u);
     // Its first page: the stream's identification header, without what decodes it.
     const std::string headerOnly = chime.substr(0, 58);
+    // A mutation run's byte flips that made the decoder ask for an allocation of
+    // 2^64 bytes: the damage is caught by the page's checksum before decoding.
+    std::ifstream flippedFile(std::filesystem::path(HG_TEST_DATA_DIR) / "damaged/chime_flipped.ogg", std::ios::binary);
+    const std::string flipped{std::istreambuf_iterator<char>(flippedFile), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(flipped.empty());
     const std::string cutOff = chime.substr(0, chime.size() - 200);
 
     struct Case {
@@ -39,11 +44,13 @@ TEST(AudioChecks, TheValidatorNamesEverySoundThatCannotPlay) {
          {"/scenes/yard.json", "/objects/0/components/0", "/audio/gone.wav: not found"}},
         {"a file that is no sound", "audio/notes.ogg", "just some words",
          {"/scenes/yard.json", "/objects/0/components/0", "/audio/notes.ogg"}},
-        {"a stream that does not decode", "audio/broken.ogg", headerOnly,
-         {"/audio/broken.ogg: the Vorbis stream does not decode"}},
+        {"a stream that stops after its header", "audio/broken.ogg", headerOnly,
+         {"/audio/broken.ogg: the Ogg stream stops before its last page"}},
+        {"a page damaged by flipped bytes", "audio/flipped.ogg", flipped,
+         {"/audio/flipped.ogg: a damaged Ogg page (its checksum does not match) at byte 58"}},
         {"a cut-off file", "audio/cut.ogg", cutOff, {"/audio/cut.ogg", "cut-off"}},
         {"a broken file outside the audio folder", "voices/broken.ogg", headerOnly,
-         {"/voices/broken.ogg: the Vorbis stream does not decode"}},
+         {"/voices/broken.ogg: the Ogg stream stops before its last page"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);

@@ -1,13 +1,13 @@
 #include "platform/render/gl/GlResources.h"
 
 #include <epoxy/gl.h>
-#include <stb/stb_image.h>
 
 #include <cstddef>
 #include <cstring>
 
 #include "platform/assets/Content.h"
 #include "platform/core/Log.h"
+#include "platform/render/gl/PictureFile.h"
 
 namespace hg::gl {
 
@@ -214,19 +214,10 @@ unsigned TextureCache::Get(const std::string& contentPath) {
     if (contentPath.empty()) return white.id;
     if (auto it = loaded.find(contentPath); it != loaded.end()) return it->second.id ? it->second.id : white.id;
     Texture texture;
-    auto bytes = Content::ReadBytes(contentPath);
-    if (!bytes) {
-        Log::Error("picture " + Content::Label(contentPath) + ": " + bytes.ErrorMessage() + "; drawn plain");
+    if (auto picture = ReadPicture(contentPath); !picture) {
+        Log::Error("picture " + picture.ErrorMessage() + "; drawn plain");
     } else {
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
-        if (!pixels) {
-            Log::Error("picture " + Content::Label(contentPath) + " cannot be read (" + stbi_failure_reason() +
-                       "); drawn plain");
-        } else {
-            texture = UploadRgba(pixels, w, h, true);
-            stbi_image_free(pixels);
-        }
+        texture = UploadRgba(picture->rgba.data(), picture->width, picture->height, true);
     }
     loaded.emplace(contentPath, texture);
     return texture.id ? texture.id : white.id;
