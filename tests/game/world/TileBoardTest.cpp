@@ -202,5 +202,22 @@ TEST(TileBoard, EachFingerDragsItsOwnIconOverTheBoard) {
     EXPECT_EQ(b.completion->runs, 1);
 }
 
+TEST(TileBoard, OnSurfacesTheIconLiesOnTheRectangleUnderThePointer) {
+    TileBoard b({1}, {1});
+    b.panels[0]->Owner().GetTransform().SetLocalEulerAngles(Vec3(0, 0, 30));
+    b.tiles[0]->dragOnSurfaces = true;
+    const Vec2 from = TileBoard::Centre(*b.tiles[0]);
+    b.Down(from, 1);
+    b.Move(from + Vec2(0, -40), 1);
+    ASSERT_EQ(b.Icons().size(), 1u);
+    const Quat flat = b.Icons()[0]->GetTransform().Rotation();
+    b.Move(TileBoard::Centre(*b.panels[0]), 1);
+    const Quat onPanel = b.Icons()[0]->GetTransform().Rotation();
+    EXPECT_EQ(flat, b.tiles[0]->Owner().GetTransform().Rotation());
+    EXPECT_NEAR(glm::dot(onPanel, b.panels[0]->Owner().GetTransform().Rotation()), 1, 1e-5);
+    b.Up(TileBoard::Centre(*b.panels[0]), 1);
+    EXPECT_TRUE(b.panels[0]->ImageDroppedInPlace);
+}
+
 }  // namespace
 }  // namespace hg
