@@ -1,6 +1,7 @@
 #include "world/CutSceneManager_New.h"
 
 #include "level/GameManager.h"
+#include "platform/assets/ContentChecks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
@@ -94,5 +95,16 @@ void CutSceneManager_New::Describe(TypeInfo<CutSceneManager_New>& t) {
         .routine("PlayCutScene", &CutSceneManager_New::PlayCutScene);
 }
 HG_REGISTER_TYPE(CutSceneManager_New)
+
+namespace {
+void CheckCutSceneContent(const Component& component, std::vector<std::string>& problems) {
+    const auto& manager = static_cast<const CutSceneManager_New&>(component);
+    if (manager.hasCutscene && manager.Intro_CutScenes.empty()) {
+        problems.push_back("CutSceneManager_New: \"hasCutscene\" is set but \"Intro_CutScenes\" is empty, so the "
+                           "level has no cutscene to play");
+    }
+}
+const ContentTypeCheckRegistrar cutSceneContent("CutSceneManager_New", CheckCutSceneContent);
+}  // namespace
 
 }  // namespace hg

@@ -1,5 +1,6 @@
 #include "world/DragMe.h"
 
+#include "platform/assets/ContentChecks.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UIImage.h"
@@ -55,5 +56,15 @@ void DragMe::Describe(TypeInfo<DragMe>& t) {
         .field("ImageDroppedInPlace", &DragMe::ImageDroppedInPlace);
 }
 HG_REGISTER_TYPE(DragMe)
+
+namespace {
+void CheckTileContent(const Component& component, std::vector<std::string>& problems) {
+    const UIImage* picture = component.Get<UIImage>();
+    if (!picture || picture->sprite.empty()) {
+        problems.push_back("DragMe: the tile has no UIImage with a sprite, so no panel takes it");
+    }
+}
+const ContentTypeCheckRegistrar tileContent("DragMe", CheckTileContent);
+}  // namespace
 
 }  // namespace hg

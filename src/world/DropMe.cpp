@@ -1,5 +1,6 @@
 #include "world/DropMe.h"
 
+#include "platform/assets/ContentChecks.h"
 #include "world/DragMe.h"
 #include "world/DragToPanelManager.h"
 
@@ -31,5 +32,14 @@ void DropMe::Describe(TypeInfo<DropMe>& t) {
         .field("DPM", &DropMe::DPM);
 }
 HG_REGISTER_TYPE(DropMe)
+
+namespace {
+void CheckPanelContent(const Component& component, std::vector<std::string>& problems) {
+    if (!static_cast<const DropMe&>(component).receivingImage) {
+        problems.push_back("DropMe: \"receivingImage\" is empty, so the panel takes no tile");
+    }
+}
+const ContentTypeCheckRegistrar panelContent("DropMe", CheckPanelContent);
+}  // namespace
 
 }  // namespace hg
