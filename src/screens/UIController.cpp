@@ -13,6 +13,7 @@
 #include "screens/MainMenuController.h"
 #include "screens/SC_Manager.h"
 #include "screens/ScreenObjects.h"
+#include "world/CutSceneManager_New.h"
 
 namespace hg {
 
@@ -47,6 +48,8 @@ void UIController::OnFirstFrame() {
 }
 
 Routine UIController::StartingShashka() {
+    const Ref<CutSceneManager_New> cutScenes(gm ? gm->Get<CutSceneManager_New>() : nullptr);
+    const bool hasCutscene = cutScenes && cutScenes->hasCutscene;
     screens::TogglePanel(levelTitle);
     co_await Wait::Seconds(2.5f);
     screens::TogglePanel(levelTitle);
@@ -55,6 +58,11 @@ Routine UIController::StartingShashka() {
     }
     co_await Wait::Seconds(2.5f);
     screens::TogglePanel(FadePanel);
+    // The cutscenes hand over to play themselves: the camera and the intro panel are theirs.
+    if (hasCutscene) {
+        if (cutScenes) cutScenes->StartCutScenes(0);
+        co_return;
+    }
     if (gm && gm->player_Cam) {
         if (auto* camera = gm->player_Cam->Get<Camera>()) camera->SetEnabled(true);
     }
