@@ -10,10 +10,12 @@ constexpr float kRunLength = 100;
 
 void PooledTrack::OnFrame() {
     Transform& t = Owner().GetTransform();
-    t.SetPosition(t.Position() + t.Forward() * (Time::DeltaTime() * static_cast<float>(trackSpeed)));
+    t.Translate(Vec3(0, 0, Time::DeltaTime() * static_cast<float>(trackSpeed)));
     TrafficPool* pool = TrafficPool::SharedInstance.Get();
     if (!pool) return;
-    const Vec3 local = pool->Owner().GetTransform().InverseTransformPoint(t.Position());
+    const Transform& frame = pool->Owner().GetTransform();
+    // The pool keeps its copies as children: their local position is already in its frame.
+    const Vec3 local = t.Parent() == &frame ? t.LocalPosition() : frame.InverseTransformPoint(t.Position());
     if (local.z < kRunLength) return;
     moveDelta = local.z - kRunLength;
     Owner().SetActive(false);
