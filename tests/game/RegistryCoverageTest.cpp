@@ -33,6 +33,7 @@ struct GivenName {
 
 struct Table {
     std::vector<GivenName> names;
+    std::set<std::string> withoutNames;  // "streetLight: none": a type given no names at all
     std::vector<std::string> errors;  // lines that do not read as an entry
 };
 
@@ -44,6 +45,10 @@ Table ReadTable() {
     for (int line = 1; std::getline(in, text); ++line) {
         if (text.empty() || text[0] == '#') continue;
         const size_t colon = text.find(": ");
+        if (colon != std::string::npos && text.substr(colon + 2) == "none") {
+            table.withoutNames.insert(text.substr(0, colon));
+            continue;
+        }
         std::istringstream rest(colon == std::string::npos ? std::string() : text.substr(colon + 2));
         GivenName given{text.substr(0, colon), {}, {}, line};
         std::string more;
@@ -141,7 +146,9 @@ TEST(GivenNames, EveryGameTypeIsInTheTableAndRegistersOnlyGivenNames) {
                 const std::string record = f.structType ? name + "." + f.structType()->Name() : std::string();
                 if (given.contains(record)) gameTypes.emplace_back(record, f.structType());
             }
-            if (!given.contains(name)) unlisted.push_back(name + " (src/" + folder + "/" + name + ".h) has no entries");
+            if (!given.contains(name) && !table.withoutNames.contains(name)) {
+                unlisted.push_back(name + " (src/" + folder + "/" + name + ".h) has no entries");
+            }
         }
     }
     EXPECT_TRUE(unlisted.empty()) << "game types missing from the table:\n" << Listed(unlisted);
