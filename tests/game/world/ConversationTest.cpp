@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "../level/LevelTestScene.h"
+#include "TempContent.h"
+#include "platform/assets/ContentChecks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/TweenPanel.h"
 #include "platform/ui/UIButton.h"
@@ -315,6 +317,45 @@ TEST(TriggerPoint, APanelObjectIsToggledAndPausesTheGameOnEnterButOnlySwitchedOn
     p.WalkTo(Vec3(0, 0, 0));
     EXPECT_FALSE(panel.ActiveSelf());
     EXPECT_FALSE(o.ActiveSelf());
+}
+
+TEST(TriggerPoint, WithoutAPanelNextStillCountsThePages) {
+    PointScene p;
+    auto& point = p.s.Add<TriggerActionScript>("Point");
+    point.PointText = {"Page zero", "Page one"};
+    point.UpdatePointText();
+    point.UpdatePointText();
+    EXPECT_EQ(point.text_Index, 1);
+    point.PointText.clear();
+    point.text_Index = 0;
+    point.UpdatePointText();
+    EXPECT_EQ(point.text_Index, 0);
+}
+
+TEST(TriggerPoint, TheValidatorReportsShortActionListsAndPanelsWithoutPages) {
+    TempContent content;
+    content.Write("build.json", R"({ "scenes": ["scenes/points.json"] })");
+    content.Write("scenes/points.json", R"({ "name": "Points", "objects": [
+        { "id": "a", "name": "A" }, { "id": "b", "name": "B" },
+        { "id": "panel", "name": "Panel", "children": [ { "name": "Text", "components": [ { "type": "UILabel" } ] } ] },
+        { "name": "Switch", "components": [ { "type": "TriggerActionScript",
+            "triggerEnterActionObjects": [ { "ref": "a" }, { "ref": "b" } ], "trtriggerEnterActionList": ["Enable"],
+            "triggerExitActionObjects": [ { "ref": "a" } ], "trtriggerExitActionList": ["Disable"],
+            "PointUI": { "ref": "panel" } } ] },
+        { "name": "Talk", "components": [ { "type": "TriggerActionScript_Old", "PointUI": { "ref": "panel" } } ] } ] })");
+    SceneTestContext s(content.Options());
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ValidateContent(problems).Ok());
+    std::string all;
+    for (const std::string& problem : problems) all += problem + "\n";
+    EXPECT_NE(all.find("\"trtriggerEnterActionList\" has 1 entries for 2 \"triggerEnterActionObjects\""),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("trtriggerExitActionList"), std::string::npos) << all;
+    EXPECT_NE(all.find("TriggerActionScript: \"PointUI\" is set but \"PointText\" has no pages"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("\"PointUI\" has no child \"PointText\" with a UILabel"), std::string::npos) << all;
+    EXPECT_NE(all.find("TriggerActionScript_Old: \"PointUI\" holds no AutoType"), std::string::npos) << all;
 }
 
 }  // namespace
