@@ -25,6 +25,7 @@ void AutoType::OnEnable() {
 
 Routine AutoType::PlayText() {
     const std::string page = story;
+    if (auto* label = Get<UILabel>()) label->text.reserve(label->text.size() + page.size());
     for (size_t at = 0; at < page.size();) {
         const size_t length = std::min(CharacterLength(static_cast<unsigned char>(page[at])), page.size() - at);
         if (auto* label = Get<UILabel>()) label->text.append(page, at, length);
