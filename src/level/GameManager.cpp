@@ -9,6 +9,8 @@
 #include "platform/render/Screen.h"
 #include "player/PlayerController.h"
 #include "screens/UIController.h"
+#include "world/TriggerActionScript_Old.h"
+#include "world/vHealthItem.h"
 
 namespace hg {
 
@@ -138,6 +140,10 @@ void GameManager::ConversationComplete() { CallOperation(currentAreaOfBreak.Id()
 
 void GameManager::ConversationUpdate() { CallOperation(currentAreaOfBreak.Id(), "UpdatePointText"); }
 
+void GameManager::UseItem() {
+    if (currentItem) currentItem->Purchase(*this);
+}
+
 Routine GameManager::LevelComplete(int delay) {
     co_await Wait::Seconds(static_cast<float>(delay));
     Freeze();
@@ -199,10 +205,10 @@ void GameManager::Describe(TypeInfo<GameManager>& t) {
         .field("player_Cam", &GameManager::player_Cam)
         .field("car_Cam", &GameManager::car_Cam)
         .field("currentCar", &GameManager::currentCar)
-        .declaredRef("currentAreaOfBreak", &GameManager::currentAreaOfBreak)
+        .field("currentAreaOfBreak", &GameManager::currentAreaOfBreak)
         .field("uicontroller", &GameManager::uicontroller)
         .field("audioManager", &GameManager::audioManager)
-        .declaredRef("currentItem", &GameManager::currentItem)
+        .field("currentItem", &GameManager::currentItem)
         .field("enemiesDefeated", &GameManager::enemiesDefeated)
         .field("levelEnemies", &GameManager::levelEnemies)
         .field("cashEarned", &GameManager::cashEarned)
@@ -231,6 +237,7 @@ void GameManager::Describe(TypeInfo<GameManager>& t) {
         .method("DynamicActionButton", &GameManager::DynamicActionButton)
         .method("ConversationComplete", &GameManager::ConversationComplete)
         .method("ConversationUpdate", &GameManager::ConversationUpdate)
+        .method("UseItem", &GameManager::UseItem)
         .routine("LevelComplete", &GameManager::LevelComplete)
         .routine("LevelFailed", &GameManager::LevelFailed)
         .routine("Thunder", &GameManager::Thunder);

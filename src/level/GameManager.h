@@ -70,6 +70,7 @@ public:
     void DynamicActionButton();
     void ConversationComplete();
     void ConversationUpdate();
+    void UseItem();  // buys currentItem; nothing without one
 
     // After `delay` seconds of game time: freeze the level and show its end panel.
     Routine LevelComplete(int delay);

@@ -22,6 +22,7 @@
 #include "player/PlayerWeaponScript.h"
 #include "player/SpecialAttackZoneScript.h"
 #include "screens/UIController.h"
+#include "world/TriggerActionScript_Old.h"
 
 namespace hg {
 
@@ -495,6 +496,16 @@ void PlayerScript::ThrowWeaponAttack_End() {
         vtdc->ThrowBladesAnimationEnd();
         vtdc->receiveLeftStickInput = true;
     }
+}
+
+// ---- Conversation points -------------------------------------------------------
+
+void PlayerScript::OnTriggerEnter(Collider& other) {
+    if (auto* point = other.Owner().Get<TriggerActionScript_Old>(); point && gm) gm->currentAreaOfBreak = point;
+}
+
+void PlayerScript::OnTriggerExit(Collider& other) {
+    if (other.Owner().Get<TriggerActionScript_Old>() && gm) gm->currentAreaOfBreak = {};
 }
 
 void PlayerScript::Describe(TypeInfo<PlayerScript>& t) {

@@ -100,6 +100,11 @@ public:
     void ThrowWeaponAttack_Start();
     void ThrowWeaponAttack_End();
 
+    // Conversation points: the level manager's current one is the last entered, and
+    // none once the player leaves any.
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
     static void Describe(TypeInfo<PlayerScript>& t);
 
 private:
