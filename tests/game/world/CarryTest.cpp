@@ -171,6 +171,8 @@ TEST(Carrying, PickingTheBabyHoldsItInTheBabyPose) {
     baby.isBaby = true;
     Animator& babyAnimator = baby.Owner().Add<Animator>();
     babyAnimator.SetController("animators/baby.json");
+    // As the market wires it: picked, the player takes the cradling pose.
+    baby.OnPickedEvents.Add({w.gm->Id(), "GameManager", "PlayerPickAnim", Value(true)});
     w.Settle();
     w.script->DynamicActionButton();
     w.s.Simulate(0.5);
@@ -186,7 +188,7 @@ TEST(Carrying, PickingTheBabyHoldsItInTheBabyPose) {
     EXPECT_NEAR(angles.x, 360 - 6.00354f, 1e-3f);
     EXPECT_NEAR(angles.y, 360 - 67.77155f, 1e-3f);
     EXPECT_NEAR(angles.z, 360 - 4.118896f, 1e-3f);
-    EXPECT_TRUE(w.animator->GetCurrentStateInfo(0).IsName("Carry"));
+    EXPECT_TRUE(w.animator->GetCurrentStateInfo(0).IsName("Cradle Baby"));
 }
 
 TEST(Carrying, AnObjectNamedForCarryingWithoutItsScriptIsNeverOffered) {
