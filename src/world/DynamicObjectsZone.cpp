@@ -45,7 +45,7 @@ void DynamicObjectsZone::AddCrates(const Ref<Collider>& other) {
 }
 
 void DynamicObjectsZone::RemoveCrates(const Ref<Collider>& other) {
-    Log::Write(LogLevel::Debug, "Remove Crates");
+    DebugLog("Remove Crates");
     if (!other) return;
     const auto found = std::find(crates.begin(), crates.end(), Ref<SceneObject>(other->Owner()));
     if (found != crates.end()) crates.erase(found);

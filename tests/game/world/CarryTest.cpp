@@ -158,8 +158,12 @@ TEST(DeliveryZone, ThreeRequiredRunsItsListOnTheThirdDeliveryOnlyAndAgainWhenThe
         EXPECT_TRUE(crates.back()->isOnDropZone);
         EXPECT_FALSE(crates.back()->DoNotDrop);
     }
+    DebugLines::Clear();
     zone.RemoveCrates(crates[3]->Get<BoxCollider>());
     zone.RemoveCrates(crates[2]->Get<BoxCollider>());
+    EXPECT_EQ(DebugLines::Count("Remove Crates"), 2u);
+    EXPECT_EQ(zone.crates.size(), 2u);
+    EXPECT_TRUE(crates[2]->isOnDropZone);  // taken off the count, still delivered
     EXPECT_EQ(Heard("delivered"), 1u);
     zone.AddCrates(crates[2]->Get<BoxCollider>());
     EXPECT_EQ(Heard("delivered"), 2u);
