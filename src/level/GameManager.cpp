@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/animation/Animator.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
@@ -11,12 +12,14 @@
 #include "screens/UIController.h"
 #include "world/TriggerActionScript_Old.h"
 #include "world/vHealthItem.h"
+#include "world/InteractableObjectScript.h"
 
 namespace hg {
 
 namespace {
 constexpr Color kLightningWhite{1, 1, 1, 1};
 constexpr Color kLightningGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr float kNoInteractable = 100;
 
 // At least two digits, as "00" formats: 5 -> "05", 125 -> "125", -5 -> "-05".
 std::string TwoDigits(int n) {
@@ -144,6 +147,48 @@ void GameManager::UseItem() {
     if (currentItem) currentItem->Purchase(*this);
 }
 
+void GameManager::InteractWithObject() {
+    if (!CurrentInteractableObject || CurrentInteractableObject->A_Type == ActionType::WorkingOnTable) return;
+    CurrentInteractableObject->ObjectInteraction();
+}
+
+void GameManager::InteractWithObject_LB(bool isLoading) {
+    if (!CurrentInteractableObject || CurrentInteractableObject->A_Type != ActionType::WorkingOnTable) return;
+    CurrentInteractableObject->WorkingOnTable_LB_Start(isLoading);
+}
+
+void GameManager::SetCurrentInteractableObject() {
+    if (InteractableObjectsInRange.empty()) {
+        CurrentInteractableObject = {};
+        return;
+    }
+    if (!player) return;
+    Transform& own = player->GetTransform();
+    const Vec3 at = own.Position();
+    for (const Ref<InteractableObjectScript>& object : InteractableObjectsInRange) {
+        if (!object) continue;
+        const float distance = glm::distance(object->GetTransform().Position(), at);
+        if (distance < ClosestDistance) {
+            ClosestDistance = distance;
+            CurrentInteractableObject = object;
+        }
+    }
+    if (CurrentInteractableObject) {
+        const Vec3 target = CurrentInteractableObject->GetTransform().Position();
+        own.LookAt(Vec3(target.x, at.y, target.z));
+    }
+    ClosestDistance = kNoInteractable;
+}
+
+void GameManager::PlayerPickAnim(bool Condition) { SetPlayerBool("Pick", Condition); }
+void GameManager::PlayerIdleLeftHandsAnim(bool Condition) { SetPlayerBool("IdleLeftHands", Condition); }
+void GameManager::PlayerIdleRightHandsAnim(bool Condition) { SetPlayerBool("IdleRightHands", Condition); }
+
+void GameManager::SetPlayerBool(const char* parameter, bool value) {
+    if (!player) return;
+    if (auto* animator = player->Get<Animator>()) animator->SetBool(parameter, value);
+}
+
 Routine GameManager::LevelComplete(int delay) {
     co_await Wait::Seconds(static_cast<float>(delay));
     Freeze();
@@ -215,8 +260,8 @@ void GameManager::Describe(TypeInfo<GameManager>& t) {
         .field("HealthConsumed", &GameManager::HealthConsumed)
         .field("lockpickCount", &GameManager::lockpickCount)
         .field("allKilledComplete", &GameManager::allKilledComplete)
-        .declaredRef("InteractableObjectsInRange", &GameManager::InteractableObjectsInRange)
-        .declaredRef("CurrentInteractableObject", &GameManager::CurrentInteractableObject)
+        .field("InteractableObjectsInRange", &GameManager::InteractableObjectsInRange)
+        .field("CurrentInteractableObject", &GameManager::CurrentInteractableObject)
         .field("ClosestDistance", &GameManager::ClosestDistance)
         .field("Level_clockTime", &GameManager::Level_clockTime)
         .field("allowTimer", &GameManager::allowTimer)
@@ -238,6 +283,12 @@ void GameManager::Describe(TypeInfo<GameManager>& t) {
         .method("ConversationComplete", &GameManager::ConversationComplete)
         .method("ConversationUpdate", &GameManager::ConversationUpdate)
         .method("UseItem", &GameManager::UseItem)
+        .method("InteractWithObject", &GameManager::InteractWithObject)
+        .method("InteractWithObject_LB", &GameManager::InteractWithObject_LB)
+        .method("SetCurrentInteractableObject", &GameManager::SetCurrentInteractableObject)
+        .method("PlayerPickAnim", &GameManager::PlayerPickAnim)
+        .method("PlayerIdleLeftHandsAnim", &GameManager::PlayerIdleLeftHandsAnim)
+        .method("PlayerIdleRightHandsAnim", &GameManager::PlayerIdleRightHandsAnim)
         .routine("LevelComplete", &GameManager::LevelComplete)
         .routine("LevelFailed", &GameManager::LevelFailed)
         .routine("Thunder", &GameManager::Thunder);

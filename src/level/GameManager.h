@@ -72,6 +72,19 @@ public:
     void ConversationUpdate();
     void UseItem();  // buys currentItem; nothing without one
 
+    // Chores. A tap acts on the current object unless it is table work; a press (true)
+    // and a release (false) act on it only when it is table work.
+    void InteractWithObject();
+    void InteractWithObject_LB(bool isLoading);
+    // The nearest object in range under ClosestDistance becomes current (ties keep the
+    // earlier) and the player turns to it about the vertical axis. An empty list clears
+    // the current object; a list with none nearer than 100 leaves it as it was.
+    void SetCurrentInteractableObject();
+    // The player animator's carry poses after a chore: "Pick", "IdleLeftHands", "IdleRightHands".
+    void PlayerPickAnim(bool Condition);
+    void PlayerIdleLeftHandsAnim(bool Condition);
+    void PlayerIdleRightHandsAnim(bool Condition);
+
     // After `delay` seconds of game time: freeze the level and show its end panel.
     Routine LevelComplete(int delay);
     Routine LevelFailed(int delay);
@@ -83,6 +96,7 @@ public:
 
 private:
     PlayerController* Controller() const;
+    void SetPlayerBool(const char* parameter, bool value);
     void Freeze();
     void ShowCash();
 

@@ -11,6 +11,7 @@
 #include "platform/navigation/CharacterMover.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/TrailRenderer.h"
@@ -23,12 +24,19 @@
 #include "player/SpecialAttackZoneScript.h"
 #include "screens/UIController.h"
 #include "world/TriggerActionScript_Old.h"
+#include "world/DynamicObjectScript.h"
+#include "world/InteractableObjectScript.h"
 
 namespace hg {
 
 namespace {
 constexpr float kNoTarget = 100;
 constexpr float kUntargetedThrowDistance = 10;
+// Where a carried baby sits at the carry point.
+constexpr Vec3 kBabyHoldPosition{-0.0462f, -0.2186f, -0.0295f};
+constexpr Vec3 kBabyHoldAngles{-6.00354f, -67.77155f, -4.118896f};
+constexpr float kWaistClip = 0.3f;  // "PickCrate" while the waist-level clip plays
+constexpr float kCarrying = 1;
 
 bool IsDead(const SceneObject& enemy) {
     const auto* ai = enemy.Get<EnemyAI_Alternate>();
@@ -508,6 +516,83 @@ void PlayerScript::OnTriggerExit(Collider& other) {
     if (other.Owner().Get<TriggerActionScript_Old>() && gm) gm->currentAreaOfBreak = {};
 }
 
+// ---- Carrying and chores -------------------------------------------------------
+
+void PlayerScript::DynamicActionButton() {
+    if (!saz || saz->interactionType != SpecialAttackZoneScript::InteractionType::allowPick) return;
+    if (inDynamicAction) {
+        CratePickDrop(false);
+    } else if (vtdc && !vtdc->crouch) {
+        CratePickDrop(true);
+    }
+}
+
+void PlayerScript::CratePickDrop(bool isPicked) {
+    if (!saz || !saz->currentTarget_Dynamic) return;
+    const auto* target = saz->currentTarget_Dynamic->Get<DynamicObjectScript>();
+    if (!target || target->isOnDropZone) return;
+    if (vtdc) vtdc->receiveLeftStickInput = false;
+    const bool dropAway = target->isPicked && !saz->isNearDynamicObjectsZone;
+    if (dropAway || target->HeightLevel == DynamicObjectScript::ObjectHeightLevel::GroundLevel) {
+        isDynamicObjectPicked = isPicked;
+        DynamicObjectAction();
+        return;
+    }
+    if (animator) {
+        animator->SetBool("InDynamicAction", true);
+        animator->SetFloat("PickCrate", kWaistClip);
+    }
+    isDynamicObjectPicked = isPicked;
+}
+
+void PlayerScript::DynamicObjectAction() {
+    if (!saz || !saz->currentTarget_Dynamic) return;
+    SceneObject& object = *saz->currentTarget_Dynamic;
+    auto* target = object.Get<DynamicObjectScript>();
+    if (!target) return;
+    auto* body = object.Get<Rigidbody>();
+    auto* shape = object.Get<Collider>();
+    if (isDynamicObjectPicked) {
+        if (body) body->isKinematic = true;
+        if (shape) shape->SetEnabled(false);
+        target->isPicked = true;
+        target->OnPickedEvents.Invoke();
+        if (target->isBaby) {
+            if (auto* baby = object.Get<Animator>()) baby->SetBool("BeingCarried", true);
+        }
+        if (ObjectCarryPoint) {
+            object.SetParent(&ObjectCarryPoint->Owner(), false);
+            Transform& held = object.GetTransform();
+            held.SetLocalPosition(target->isBaby ? kBabyHoldPosition : Vec3(0));
+            if (target->isBaby) {
+                held.SetLocalEulerAngles(kBabyHoldAngles);
+            } else {
+                held.SetLocalRotation(Quat(1, 0, 0, 0));
+            }
+        }
+        inDynamicAction = true;
+        if (animator) animator->SetFloat("PickCrate", kCarrying);
+    } else {
+        if (body) body->isKinematic = false;
+        if (shape) shape->SetEnabled(true);
+        if (auto* own = object.Get<Animator>()) own->applyRootMotion = false;
+        object.SetParent(nullptr, true);
+        inDynamicAction = false;
+        if (animator) {
+            animator->SetBool("InDynamicAction", false);
+            animator->SetFloat("PickCrate", 0);
+        }
+    }
+    if (vtdc) {
+        vtdc->isWalkOnly = true;
+        vtdc->receiveLeftStickInput = true;
+    }
+}
+
+void PlayerScript::InteractionEnd() {
+    if (gm && gm->CurrentInteractableObject) gm->CurrentInteractableObject->EndInteraction();
+}
+
 void PlayerScript::Describe(TypeInfo<PlayerScript>& t) {
     t.base<Behaviour>()
         .field("vtdc", &PlayerScript::vtdc)
@@ -568,6 +653,10 @@ void PlayerScript::Describe(TypeInfo<PlayerScript>& t) {
         .method("SetMeleeHittingFalse", &PlayerScript::SetMeleeHittingFalse)
         .method("ThrowWeaponAttack_Start", &PlayerScript::ThrowWeaponAttack_Start)
         .method("ThrowWeaponAttack_End", &PlayerScript::ThrowWeaponAttack_End)
+        .method("DynamicActionButton", &PlayerScript::DynamicActionButton)
+        .method("CratePickDrop", &PlayerScript::CratePickDrop)
+        .method("DynamicObjectAction", &PlayerScript::DynamicObjectAction)
+        .method("InteractionEnd", &PlayerScript::InteractionEnd)
         .routine("SetSwimTo1", &PlayerScript::SetSwimTo1)
         .routine("SetSwimTo0", &PlayerScript::SetSwimTo0);
 }

@@ -58,9 +58,9 @@ public:
     Ref<UIController> uicontroller;
     Ref<GameManager> gm;
     Ref<Transform> _transform;
-    Ref<Transform> ObjectCarryPoint;
+    Ref<Transform> ObjectCarryPoint;  // a carried object is held here
     float swimAnimatorValue = 0;  // the swim blend 0..1, mirrored into the animator float "Swim"
-    bool isDynamicObjectPicked = false;
+    bool isDynamicObjectPicked = false;  // the pending carry action is a pick, not a drop
 
     void OnFirstFrame() override;
     void OnPhysicsStep() override;
@@ -105,6 +105,14 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
+    // Carrying: the action button puts the carried object down when one is carried,
+    // else picks up the one in reach unless the player crouches.
+    void DynamicActionButton();
+    // The pick or the drop itself, now or at the contact moment of the waist-level clip.
+    void DynamicObjectAction();
+    // The end event of a chore clip: finishes the current chore, if there is one.
+    void InteractionEnd();
+
     static void Describe(TypeInfo<PlayerScript>& t);
 
 private:
@@ -119,6 +127,7 @@ private:
     void ShowGunAmmo(int rounds);
     void ShowThrowCount(int rounds);
     void ClearBlockedArea();
+    void CratePickDrop(bool isPicked);
 };
 
 }  // namespace hg

@@ -2,7 +2,11 @@
 // SpecialAttackZoneScript: the player's action zone, a trigger that moves with the
 // player. An object with one of the special-attack target tags entering it becomes
 // the special-attack target and makes the special-attack button interactable; leaving
-// it clears both.
+// it clears both. A chore ("InteractableObject") in reach is listed with the level
+// manager; a carriable object (a name with "D_" and a DynamicObjectScript) in reach
+// becomes the dynamic target with the action button shown; a delivery zone ("DO_Zone")
+// marks the carried object as being at a zone. Tags handled by tag must be listed in
+// `targetTags`.
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 namespace hg {
 
 class GameManager;
+class InteractableObjectScript;
 class UIController;
 
 class SpecialAttackZoneScript : public Behaviour {
@@ -24,16 +29,24 @@ public:
     Ref<UIButton> Special_button;
     Ref<UIButton> Action_button;
     Ref<SceneObject> currentTarget;  // the enemy in reach; empty when none
-    Ref<SceneObject> currentTarget_Dynamic;
+    Ref<SceneObject> currentTarget_Dynamic;  // the carriable object in reach or carried
     Ref<SceneObject> Player_parent;  // carries the PlayerScript
-    InteractionType interactionType = InteractionType::None;
-    bool isNearDynamicObjectsZone = false;
+    InteractionType interactionType = InteractionType::None;  // allowPick: currentTarget_Dynamic is on offer
+    bool isNearDynamicObjectsZone = false;  // the zone overlaps a delivery zone
 
     void OnFirstFrame() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
+    void InteractableObject_TriggerEnter(const Ref<InteractableObjectScript>& IO_Script);
+    void InteractableObject_TriggerExit(const Ref<InteractableObjectScript>& IO_Script);
+
     static void Describe(TypeInfo<SpecialAttackZoneScript>& t);
+
+private:
+    bool PlayerCarries() const;
+    bool PlayerCrouches() const;
+    void ShowActionButton(bool shown);
 };
 
 HG_ENUM_NAMES(SpecialAttackZoneScript::InteractionType, {"None", 0}, {"allowPick", 1})

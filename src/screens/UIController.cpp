@@ -14,6 +14,7 @@
 #include "screens/SC_Manager.h"
 #include "screens/ScreenObjects.h"
 #include "world/CutSceneManager_New.h"
+#include "world/InteractableObjectScript.h"
 
 namespace hg {
 
@@ -45,6 +46,25 @@ void UIController::OnFirstFrame() {
     isSteering = true;
     StartRoutine("StartingShashka");
     Application::SetCursorVisible(true);
+}
+
+void UIController::OnFrame() {
+    if (!gm || !gm->CurrentInteractableObject || LB_LoadingBarFull) return;
+    InteractableObjectScript& current = *gm->CurrentInteractableObject;
+    const float rate = LB_Loading ? LB_LoadingBarSpeed : -10 * LB_LoadingBarSpeed;
+    const bool moving = LB_Loading ? LB_tParam < 1 : LB_tParam > 0;
+    if (moving) {
+        LB_tParam += Time::DeltaTime() * rate;
+        LB_LoadingFillAmount = Math::Clamp01(LB_tParam);
+        if (LB_LoadingBarImage) LB_LoadingBarImage->SetFillAmount(LB_LoadingFillAmount);
+    } else if (LB_Loading) {
+        LB_LoadingBarFull = true;
+        current.WorkingOnTable_LB_Complete();
+    } else {
+        if (LB_LoadingBarBG) LB_LoadingBarBG->SetActive(false);
+        if (current.AP) current.AP->Stop();
+        if (current.Sound_Fx_Looped) current.Sound_Fx_Looped->Stop();
+    }
 }
 
 Routine UIController::StartingShashka() {

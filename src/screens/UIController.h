@@ -60,6 +60,10 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    // The table-work bar: while the button is held it fills at LB_LoadingBarSpeed per
+    // second of game time and finishes the current chore when full; released, it
+    // drains ten times as fast, then hides and stops the chore's effect and loop.
+    void OnFrame() override;
 
     void PauseGame();
     void ResumeGame();

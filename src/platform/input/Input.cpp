@@ -195,6 +195,7 @@ constexpr const char* kKeyNames[] = {
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
     "GamepadA", "GamepadB", "GamepadX", "GamepadY", "GamepadLeftShoulder", "GamepadRightShoulder",
     "GamepadDPadUp", "GamepadDPadDown", "GamepadDPadLeft", "GamepadDPadRight", "GamepadStart",
+    "GamepadLeftStick", "GamepadRightStick",
 };
 static_assert(std::size(kKeyNames) == kKeyCount - 1);
 
@@ -218,6 +219,8 @@ std::optional<Key> GamepadKey(uint8_t button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::GamepadDPadLeft;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::GamepadDPadRight;
         case SDL_CONTROLLER_BUTTON_START: return Key::GamepadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return Key::GamepadLeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return Key::GamepadRightStick;
         default: return std::nullopt;
     }
 }

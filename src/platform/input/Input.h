@@ -31,6 +31,7 @@ enum class Key {
     // A gamepad's buttons read as keys (its Back button is Escape).
     GamepadA, GamepadB, GamepadX, GamepadY, GamepadLeftShoulder, GamepadRightShoulder,
     GamepadDPadUp, GamepadDPadDown, GamepadDPadLeft, GamepadDPadRight, GamepadStart,
+    GamepadLeftStick, GamepadRightStick,  // the sticks pressed in
     Count
 };
 

@@ -21,7 +21,8 @@
 //   swing, slash, chop, stab                              Swing (a weapon blow from overhead)
 //   punch, attack, melee, strike                          Punch, or PunchLeft for a name ending in "b"
 //   swim                                                  Swim
-//   carry, crate, baby                                    Carry
+//   cradle, baby                                          Cradle (a child held in both arms)
+//   carry, crate                                          Carry
 //   pick                                                  PickUp (bends to the ground)
 //   pull                                                  Pull
 //   dig, plant, seed, knee                                Kneel (works the ground on its knees)

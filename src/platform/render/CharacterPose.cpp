@@ -15,7 +15,8 @@ struct Keyword {
     PoseKind kind;
 };
 
-// Earlier words win: "getknockout" before "knockout", "throw" before "rowing".
+// Earlier words win: "getknockout" before "knockout", "throw" before "rowing", "baby"
+// before "carry".
 constexpr Keyword kKeywords[] = {
     {"dead", PoseKind::Dead}, {"death", PoseKind::Dead}, {"dying", PoseKind::Dead},
     {"getknockout", PoseKind::KnockedOut}, {"getcounterknockout", PoseKind::KnockedOut},
@@ -30,7 +31,8 @@ constexpr Keyword kKeywords[] = {
     {"swing", PoseKind::Swing}, {"slash", PoseKind::Swing}, {"chop", PoseKind::Swing}, {"stab", PoseKind::Swing},
     {"punch", PoseKind::Punch}, {"attack", PoseKind::Punch}, {"melee", PoseKind::Punch}, {"strike", PoseKind::Punch},
     {"swim", PoseKind::Swim},
-    {"carry", PoseKind::Carry}, {"crate", PoseKind::Carry}, {"baby", PoseKind::Carry},
+    {"cradle", PoseKind::Cradle}, {"baby", PoseKind::Cradle},
+    {"carry", PoseKind::Carry}, {"crate", PoseKind::Carry},
     {"pick", PoseKind::PickUp}, {"pull", PoseKind::Pull},
     {"dig", PoseKind::Kneel}, {"plant", PoseKind::Kneel}, {"seed", PoseKind::Kneel}, {"knee", PoseKind::Kneel},
     {"water", PoseKind::Water}, {"table", PoseKind::Work}, {"work", PoseKind::Work},
@@ -234,6 +236,14 @@ void CarryingArms(CharacterPose& p) {
     p.lean = std::min(p.lean, 4.0f);
 }
 
+// One forearm under the child, the other across its back.
+void CradlingArms(CharacterPose& p) {
+    p.leftArm = Limb(35, -25, 105);
+    p.rightArm = Limb(50, -10, 85);
+    p.lean = std::min(p.lean, 2.0f) - 3;
+    p.headPitch = 12;
+}
+
 CharacterPose PickingUp(float t) {
     CharacterPose p;
     const float e = Arc(Once(t));
@@ -384,6 +394,10 @@ CharacterPose PoseFor(PoseKind kind, float t, const CharacterMotion& m) {
             p = Walking(m, 1.5f, 22);
             CarryingArms(p);
             break;
+        case PoseKind::Cradle:
+            p = Walking(m, 1.5f, 20);
+            CradlingArms(p);
+            break;
         case PoseKind::PickUp: p = PickingUp(t); break;
         case PoseKind::Pull: p = Pulling(t); break;
         case PoseKind::Kneel: p = Kneeling(t); break;
@@ -394,7 +408,7 @@ CharacterPose PoseFor(PoseKind kind, float t, const CharacterMotion& m) {
         case PoseKind::Paddle: p = Paddling(t, m); break;
         case PoseKind::Sit: p = Sitting(); break;
     }
-    if (m.carry > 0 && kind != PoseKind::Carry) {
+    if (m.carry > 0 && kind != PoseKind::Carry && kind != PoseKind::Cradle) {
         CharacterPose carrying = p;
         CarryingArms(carrying);
         p = Blend(p, carrying, Math::Clamp01(m.carry));

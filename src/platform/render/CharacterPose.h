@@ -13,6 +13,7 @@ namespace hg {
 enum class PoseKind {
     Locomotion, Crouch, Airborne, Stance, Punch, PunchLeft, Swing, Kick, Chokehold, Uppercut, Throw, Aim, Recoil,
     KnockedOut, Dead, Swim, Carry, PickUp, Pull, Kneel, Water, Work, Shop, Drive, Paddle, Sit,
+    Cradle,  // carries a small child in the crook of both arms
 };
 
 // One arm or leg, in degrees: `swing` forward (an arm up in front, a leg forward),

@@ -25,6 +25,7 @@ TEST(GamepadButtons, ReadAsKeysByTheirNames) {
         {SDL_CONTROLLER_BUTTON_A, "GamepadA"}, {SDL_CONTROLLER_BUTTON_Y, "GamepadY"},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "GamepadRightShoulder"},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "GamepadDPadLeft"}, {SDL_CONTROLLER_BUTTON_BACK, "Escape"},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, "GamepadLeftStick"}, {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "GamepadRightStick"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -62,6 +62,7 @@ TEST(CharacterPose, StateNamesPickTheirPoses) {
         {"PickFromGround", PoseKind::PickUp},       {"DigAndPlant", PoseKind::Kneel},
         {"WaterGround", PoseKind::Water},           {"WorkingOnTable", PoseKind::Work},
         {"Driving", PoseKind::Drive},               {"Alert", PoseKind::Stance},
+        {"Cradle Baby", PoseKind::Cradle},          {"CarryBaby", PoseKind::Cradle},
         {"Idle", PoseKind::Locomotion},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(PoseKindOf(name), kind) << name;
