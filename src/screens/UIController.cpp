@@ -13,6 +13,7 @@
 #include "screens/MainMenuController.h"
 #include "screens/SC_Manager.h"
 #include "screens/ScreenObjects.h"
+#include "world/GUIManager.h"
 
 namespace hg {
 
@@ -218,6 +219,9 @@ void UIController::HideEndAndPausePanels() {
 void UIController::HideLevelHud() {
     screens::Show(InGameUI, false);
     screens::Show(vehicleControls, false);
+    if (gm && gm->minimapCam) {
+        if (auto* minimap = gm->minimapCam->Get<GUIManager>()) minimap->SetEnabled(false);
+    }
 }
 
 // The fade to black before leaving: it runs while the level is frozen.

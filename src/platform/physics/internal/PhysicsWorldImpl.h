@@ -32,6 +32,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastVehicle.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace hg {
@@ -350,6 +351,18 @@ struct PhysicsWorld::Impl {
     void OverlapSlots(Vec3 center, float radius, LayerMask mask);
     // Writes the first of `overlapSlots`' colliders into `results`, as many as fit; returns how many.
     int CopyOverlaps(std::span<Collider*> results) const;
+
+    // ---- Vehicles (PhysicsWorldVehicles.cpp) -------------------------------------------
+
+    static int SlotOf(const Rigidbody& rb) { return rb.slot; }
+    // The raycast vehicles stepping as actions of `world`. Each leaves when it is
+    // destroyed; those still here when the world goes are detached first.
+    struct VehicleList {
+        btDiscreteDynamicsWorld* world = nullptr;
+        std::vector<RaycastVehicle::Impl*> members;
+        ~VehicleList();
+    };
+    VehicleList vehicles{&world};  // declared last: it goes before the world it detaches from
 };
 
 }  // namespace hg
