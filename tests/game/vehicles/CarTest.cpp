@@ -117,6 +117,39 @@ TEST(EnterCar, TheDoorOffersTheRightButtonForALockedOrAnOpenCar) {
     }
 }
 
+TEST(EnterCar, ThePlayersCarBringsUpTheOfferButOnlyTheWalkingPlayerTakesItAway) {
+    CarLevel level(false, 0);
+    level.player->GetTransform().SetPosition(Vec3(-20, 0, 0));
+    level.s.Simulate(0.2);
+    ASSERT_FALSE(level.ui->EnterCarDoor_UI->ActiveSelf());
+
+    SceneObject& other = level.s.Object("OtherCar");
+    other.SetTag("PlayerCar");
+    other.GetTransform().SetPosition(Vec3(0, 0, 20));
+    other.Add<BoxCollider>();
+    other.Add<Rigidbody>().isKinematic = true;
+    level.s.Simulate(0.1);
+    other.GetTransform().SetPosition(Vec3(0, 0.5f, 0));
+    level.s.Simulate(0.1);
+    EXPECT_TRUE(level.ui->EnterCarDoor_UI->ActiveSelf());
+    other.GetTransform().SetPosition(Vec3(0, 0, 20));
+    level.s.Simulate(0.1);
+    EXPECT_TRUE(level.ui->EnterCarDoor_UI->ActiveSelf());
+    EXPECT_EQ(level.Door(level.ui->EnterCarDoor_UI).currentCar.Get(), level.trigger);
+}
+
+TEST(CarDoorButton, AnEnterButtonWithNoCarDoesNothing) {
+    CarLevel level(false, 0);
+    level.player->GetTransform().SetPosition(Vec3(-20, 0, 0));
+    level.s.Simulate(0.2);
+    ASSERT_FALSE(level.Door(level.ui->EnterCarDoor_UI).currentCar);
+    level.Door(level.ui->EnterCarDoor_UI).enterexit(true);
+    level.s.Simulate(1.5);
+    EXPECT_TRUE(level.player->ActiveSelf());
+    EXPECT_FALSE(level.gm->currentCar);
+    EXPECT_FLOAT_EQ(level.fadePanel->duration, 3);
+}
+
 TEST(CarDoorButton, ALockpickOpensTheCarForGoodAndNoneDoesNothing) {
     struct Case {
         int lockpicks;

@@ -3,7 +3,14 @@
 #include "../level/LevelTestScene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/character/ThirdPersonCamera.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/TweenPanel.h"
+#include "platform/vehicle/SmoothFollow.h"
+#include "vehicles/CarDoorButton.h"
+#include "vehicles/EnterRaft.h"
 #include "vehicles/RaftController.h"
+#include "world/miniCameraScript.h"
 
 namespace hg {
 namespace {
@@ -99,6 +106,70 @@ TEST(RaftController, TheGoalCompletesTheLevelOnce) {
     EXPECT_FALSE(goal.ActiveSelf());
     level.s.Simulate(1.5);
     EXPECT_EQ(level_test::LevelScene::EndPanelsAsked("Complete"), 1u);
+}
+
+TEST(EnterRaft, BoardingHandsTheCameraAndTheMinimapToTheRaftAndBack) {
+    level_test::LevelScene level;
+    SceneObject& fade = level.s.Object("FadePanel");
+    fade.Add<TweenPanel>();
+    level.ui->FadePanel = &fade;
+    for (Ref<SceneObject>* button : {&level.ui->EnterCarDoor_UI, &level.ui->ExitCarDoor_UI}) {
+        SceneObject& o = level.s.Object("Button");
+        o.Add<CarDoorButton>();
+        o.SetActive(false);
+        *button = &o;
+    }
+    SceneObject& playerCam = level.s.Object("PlayerCamera");
+    playerCam.Add<Camera>();
+    auto& walkingCamera = playerCam.Add<ThirdPersonCamera>();
+    auto& follow = playerCam.Add<SmoothFollow>();
+    follow.SetEnabled(false);
+    SceneObject& minimap = level.s.Object("MiniMapCamera");
+    auto& mapFollow = minimap.Add<miniCameraScript>();
+    level.gm->player_Cam = &playerCam;
+    level.gm->car_Cam = &playerCam;
+    level.gm->minimapCam = &minimap;
+
+    SceneObject& raft = level.s.Object("Raft");
+    raft.GetTransform().SetPosition(Vec3(0, 0, 1));
+    SceneObject& followPoint = level.s.Object("CameraFollowTransform", &raft);
+    SceneObject& rider = level.s.Object("Rider", &raft);
+    rider.SetActive(false);
+    SceneObject& boarding = level.s.Object("BoardingTrigger", &raft);
+    auto& area = boarding.Add<BoxCollider>();
+    area.isTrigger = true;
+    area.size = Vec3(3, 3, 4);
+    auto& enter = boarding.Add<EnterRaft>();
+    enter.uicontroller = level.ui;
+    enter.gm = level.gm;
+    enter.raftControllers = {&rider};
+    level.s.Frames(1);
+    level.ui->StopRoutine("StartingShashka");
+    Time::SetTimeScale(1);
+    level.s.Simulate(0.1);
+    EXPECT_TRUE(level.ui->EnterCarDoor_UI->ActiveSelf());
+    EXPECT_EQ(level.ui->ExitCarDoor_UI->Get<CarDoorButton>()->currentCar.Get(), &boarding);
+
+    enter.EnterExitRaft(true);
+    level.s.Simulate(0.8);
+    EXPECT_FALSE(level.player->ActiveSelf());
+    EXPECT_TRUE(rider.ActiveSelf());
+    EXPECT_FALSE(walkingCamera.Enabled());
+    EXPECT_TRUE(playerCam.Get<Camera>()->Enabled());
+    EXPECT_TRUE(follow.Enabled());
+    EXPECT_EQ(follow.target.Get(), &followPoint.GetTransform());
+    EXPECT_EQ(mapFollow.MiniMapTarget.Get(), &followPoint.GetTransform());
+    EXPECT_EQ(minimap.Parent(), &raft);
+
+    level.s.Simulate(0.7);
+    enter.EnterExitRaft(false);
+    level.s.Simulate(0.8);
+    EXPECT_TRUE(level.player->ActiveSelf());
+    EXPECT_FALSE(rider.ActiveSelf());
+    EXPECT_TRUE(walkingCamera.Enabled());
+    EXPECT_FALSE(follow.Enabled());
+    EXPECT_EQ(mapFollow.MiniMapTarget.Get(), &level.player->GetTransform());
+    EXPECT_EQ(minimap.Parent(), &playerCam);
 }
 
 }  // namespace
