@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "TempDir.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
@@ -30,7 +31,8 @@ constexpr float kEngine = 1200;  // newtons per driven wheel
 constexpr float kSteer = 20;     // degrees
 constexpr Vec3 kChassisCentre{0, 0.85f, 0};
 constexpr Vec3 kChassisSize{1.8f, 0.9f, 4};
-constexpr std::array<Vec3, 4> kMounts{{{-0.85f, 0.75f, 1.3f}, {0.85f, 0.75f, 1.3f}, {-0.85f, 0.75f, -1.3f}, {0.85f, 0.75f, -1.3f}}};
+constexpr std::array<Vec3, 4> kMounts{
+    {{-0.85f, 0.75f, 1.3f}, {0.85f, 0.75f, 1.3f}, {-0.85f, 0.75f, -1.3f}, {0.85f, 0.75f, -1.3f}}};
 constexpr float kRadius = 0.35f;
 constexpr float kRest = 0.4f;
 
@@ -66,7 +68,10 @@ void BM_VehicleStep(benchmark::State& state) {
         }
     }
     for (int i = 0; i < 100; ++i) world->PhysicsStep(kStep);
+    const long long allocationsBefore = bench::Allocations();
     for (auto _ : state) world->PhysicsStep(kStep);
+    state.counters["allocations/step"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - allocationsBefore) / state.iterations());
     state.counters["speed m/s"] = cars.front()->ForwardSpeed();
 }
 
@@ -99,7 +104,8 @@ void BM_VehicleStep_Baseline(benchmark::State& state) {
     std::vector<std::unique_ptr<btRaycastVehicle>> cars;
     for (int i = 0; i < kCars; ++i) {
         const Vec3 at = Start(i) + kChassisCentre;
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, &chassisShape, inertia));
+        auto body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, &chassisShape, inertia));
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
         body->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(body.get());

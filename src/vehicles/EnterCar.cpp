@@ -89,8 +89,8 @@ void EnterCar::DriveMode(Ref<SceneObject> car, bool enter) {
     if (enter) {
         screens::Show(gm->player, false);
         SetPlayerCamera(gm->player_Cam, false);
-        if (gm->car_Cam) {
-            if (auto* chase = gm->car_Cam->Get<VehicleCamera>()) chase->target = Ref<Transform>(&Owner().Root().GetTransform());
+        if (VehicleCamera* chase = gm->car_Cam ? gm->car_Cam->Get<VehicleCamera>() : nullptr) {
+            chase->target = Ref<Transform>(&Owner().Root().GetTransform());
         }
         SetMinimapTarget(gm->minimapCam, car->GetTransform());
         if (gm->minimapCam) vehicles::HangMinimap(*gm->minimapCam, *car, Vec3(0), Vec3(90, 0, 0));

@@ -69,12 +69,14 @@ void VehicleController::OnPhysicsStep() {
 
 void VehicleController::OnFrame() {
     if (!vehicle) return;
-    const std::vector<Ref<Transform>> wheels = Wheels();
-    for (size_t i = 0; i < wheels.size(); ++i) {
-        if (!wheels[i]) continue;
-        const WheelPose pose = vehicle->Wheel(static_cast<int>(i));
-        wheels[i]->SetLocalPosition(pose.localPosition);
-        wheels[i]->SetLocalRotation(pose.localRotation);
+    int index = 0;
+    for (const auto* side : {&frontWheels, &rearWheels}) {
+        for (const Ref<Transform>& wheel : *side) {
+            const WheelPose pose = vehicle->Wheel(index++);
+            if (!wheel) continue;
+            wheel->SetLocalPosition(pose.localPosition);
+            wheel->SetLocalRotation(pose.localRotation);
+        }
     }
 }
 

@@ -54,7 +54,8 @@ struct CarLevel : level_test::LevelScene {
         body->isKinematic = true;
         driving = &car->Add<VehicleController>();
         driving->SetEnabled(false);
-        const Vec3 wheels[] = {{-0.85f, 0.35f, 1.3f}, {0.85f, 0.35f, 1.3f}, {-0.85f, 0.35f, -1.3f}, {0.85f, 0.35f, -1.3f}};
+        const Vec3 wheels[] = {
+            {-0.85f, 0.35f, 1.3f}, {0.85f, 0.35f, 1.3f}, {-0.85f, 0.35f, -1.3f}, {0.85f, 0.35f, -1.3f}};
         for (int i = 0; i < 4; ++i) {
             SceneObject& w = s.Object("Wheel", car);
             w.GetTransform().SetLocalPosition(wheels[i]);

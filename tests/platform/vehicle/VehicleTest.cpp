@@ -33,7 +33,8 @@ struct CarScene {
         body = &car->Add<Rigidbody>();
         body->mass = 1200;
         controller = &car->Add<VehicleController>();
-        const Vec3 wheels[] = {{-0.85f, 0.35f, 1.3f}, {0.85f, 0.35f, 1.3f}, {-0.85f, 0.35f, -1.3f}, {0.85f, 0.35f, -1.3f}};
+        const Vec3 wheels[] = {
+            {-0.85f, 0.35f, 1.3f}, {0.85f, 0.35f, 1.3f}, {-0.85f, 0.35f, -1.3f}, {0.85f, 0.35f, -1.3f}};
         for (int i = 0; i < 4; ++i) {
             SceneObject& w = s.Object("Wheel", car);
             w.GetTransform().SetLocalPosition(wheels[i]);
