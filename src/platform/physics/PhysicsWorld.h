@@ -63,7 +63,6 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
-    friend class RaycastVehicle;
 
     // Components join while enabled and active, and leave when they stop being so.
     void Add(Collider& collider);

@@ -137,7 +137,7 @@ RaycastVehicle::RaycastVehicle(Rigidbody& chassis, std::span<const WheelMount> w
     }
     PhysicsWorld* running = PhysicsWorld::Current();
     if (!running) return;
-    impl->world = running->impl.get();
+    impl->world = &PhysicsWorld::Impl::Of(*running);
     impl->world->world.addAction(impl.get());
     impl->world->vehicles.members.push_back(impl.get());
 }

@@ -354,6 +354,7 @@ struct PhysicsWorld::Impl {
 
     // ---- Vehicles (PhysicsWorldVehicles.cpp) -------------------------------------------
 
+    static Impl& Of(PhysicsWorld& w) { return *w.impl; }
     static int SlotOf(const Rigidbody& rb) { return rb.slot; }
     // The raycast vehicles stepping as actions of `world`. Each leaves when it is
     // destroyed; those still here when the world goes are detached first.
