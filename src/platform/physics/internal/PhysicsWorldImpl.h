@@ -10,6 +10,7 @@
 //   PhysicsWorldDelivery.cpp    contact events handed to behaviours after the step
 //   PhysicsWorldQueries.cpp     rays, sweeps and overlaps
 //   PhysicsWorldDebugLines.cpp  outlines for the debug view
+//   PhysicsWorldVehicles.cpp    raycast vehicles, stepping as the world's actions
 // Only the physics module's own sources include this header.
 //
 // Bullet objects hold user indices into the entry tables: a collider object's user
