@@ -15,6 +15,7 @@
 #include "screens/ScreenObjects.h"
 #include "world/CutSceneManager_New.h"
 #include "world/InteractableObjectScript.h"
+#include "world/GUIManager.h"
 
 namespace hg {
 
@@ -246,6 +247,9 @@ void UIController::HideEndAndPausePanels() {
 void UIController::HideLevelHud() {
     screens::Show(InGameUI, false);
     screens::Show(vehicleControls, false);
+    if (gm && gm->minimapCam) {
+        if (auto* minimap = gm->minimapCam->Get<GUIManager>()) minimap->SetEnabled(false);
+    }
 }
 
 // The fade to black before leaving: it runs while the level is frozen.

@@ -10,6 +10,7 @@
 //   PhysicsWorldDelivery.cpp    contact events handed to behaviours after the step
 //   PhysicsWorldQueries.cpp     rays, sweeps and overlaps
 //   PhysicsWorldDebugLines.cpp  outlines for the debug view
+//   PhysicsWorldVehicles.cpp    raycast vehicles, stepping as the world's actions
 // Only the physics module's own sources include this header.
 //
 // Bullet objects hold user indices into the entry tables: a collider object's user
@@ -32,6 +33,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastVehicle.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace hg {
@@ -350,6 +352,19 @@ struct PhysicsWorld::Impl {
     void OverlapSlots(Vec3 center, float radius, LayerMask mask);
     // Writes the first of `overlapSlots`' colliders into `results`, as many as fit; returns how many.
     int CopyOverlaps(std::span<Collider*> results) const;
+
+    // ---- Vehicles (PhysicsWorldVehicles.cpp) -------------------------------------------
+
+    static Impl& Of(PhysicsWorld& w) { return *w.impl; }
+    static int SlotOf(const Rigidbody& rb) { return rb.slot; }
+    // The raycast vehicles stepping as actions of `world`. Each leaves when it is
+    // destroyed; those still here when the world goes are detached first.
+    struct VehicleList {
+        btDiscreteDynamicsWorld* world = nullptr;
+        std::vector<RaycastVehicle::Impl*> members;
+        ~VehicleList();
+    };
+    VehicleList vehicles{&world};  // declared last: it goes before the world it detaches from
 };
 
 }  // namespace hg
