@@ -14,8 +14,8 @@
 #include "screens/SC_Manager.h"
 #include "screens/ScreenObjects.h"
 #include "world/CutSceneManager_New.h"
-#include "world/InteractableObjectScript.h"
 #include "world/GUIManager.h"
+#include "world/InteractableObjectScript.h"
 
 namespace hg {
 
