@@ -1,6 +1,7 @@
 // A street frame: 40 pedestrians from the pedestrian template walking a waypoint graph
-// (agents, movers, bodies, node triggers) and 30 cars from the traffic template running
-// their lanes in the traffic pool, against the same agent and lane work done with a
+// (agents, movers, bodies, node triggers), 30 cars from the traffic template running
+// their lanes in the traffic pool and the player's car from the car template driving in
+// circles on its raycast wheels, against the same agent and lane work done with a
 // bare Detour crowd, a bare Bullet world and plain vector math.
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BareCar.h"
 #include "TempDir.h"
 #include "level/GameManager.h"
 #include "platform/assets/SceneFiles.h"
@@ -29,6 +31,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/vehicle/VehicleController.h"
 #include "vehicles/Nodes.h"
 #include "vehicles/PedestrianManager.h"
 #include "vehicles/TrafficPool.h"
@@ -43,7 +46,7 @@ constexpr int kCars = 30;
 constexpr int kNodes = 16;
 constexpr float kRingRadius = 16;
 constexpr float kStep = 0.02f;
-constexpr float kFloor = 60;
+constexpr float kFloor = 80;
 constexpr float kRunLength = 100;
 constexpr int kLanes = 3;
 constexpr float kLaneWidth = 3.5f;
@@ -53,6 +56,13 @@ constexpr int kWarmupFrames = 150;
 constexpr float kWalkBlend = 0.5f;     // the agent speed a placed pedestrian walks at
 constexpr float kWalkGroundSpeed = 1.3f;  // the template's walk cycle
 const Vec3 kFistOffset(0.25f, 1.2f, 0.5f);   // the template's fist hit box, from the feet
+const Vec3 kDrivenCarStart(-28, 0, 28);  // its circle keeps clear of the ring and the road
+// The driven car's controls: 0.6 of its 4000 N over the two driven wheels is the bare
+// car's 1200 N a wheel, at its full 30 degree lock.
+constexpr float kDrivenThrottle = 0.6f;
+constexpr float kDrivenSteer = 1;
+constexpr float kBareEnginePerWheel = 1200;
+constexpr float kBareSteerDegrees = 30;
 
 // The graph is a ring; each node leads to both of its neighbours.
 Vec3 NodeSpot(int i) {
@@ -115,7 +125,8 @@ struct StreetLevel {
 
         auto pedestrian = LoadTemplate("templates/world/pedestrian.json");
         auto car = LoadTemplate("templates/vehicles/traffic_car.json");
-        if (!pedestrian || !car) return;
+        auto drivenCar = LoadTemplate("templates/vehicles/car.json");
+        if (!pedestrian || !car || !drivenCar) return;
 
         SceneObject& managerObject = SceneObject::Create("PedestrianManager");
         managerObject.SetActive(false);
@@ -134,6 +145,14 @@ struct StreetLevel {
         pool.poolStartPos = &poolObject;
         poolObject.SetActive(true);
 
+        SceneObject& driven = SceneObject::Copy(*drivenCar.Value(), kDrivenCarStart, Quat(1, 0, 0, 0));
+        driven.Get<Rigidbody>()->isKinematic = false;
+        auto* controller = driven.Get<VehicleController>();
+        controller->SetEnabled(true);
+        controller->Throttle(kDrivenThrottle);
+        controller->Steer(kDrivenSteer);
+        drivenController = controller;
+
         Frame();  // both pools are built before their first frame
         for (int i = 0; i < kPedestrians; ++i) manager.Shoot(*nodes[i % kNodes]);
         for (int i = 0; i < kCars; ++i) {
@@ -145,6 +164,8 @@ struct StreetLevel {
     }
 
     void Frame() { engine->Frame(kStep); }
+
+    VehicleController* drivenController = nullptr;
 };
 
 void BM_StreetFrame(benchmark::State& state) {
@@ -158,6 +179,7 @@ void BM_StreetFrame(benchmark::State& state) {
         allocations += hg::bench::Allocations() - before;
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["car_m/s"] = level.drivenController->Speed();
 }
 
 // ---- The same work, bare ------------------------------------------------------------
@@ -165,8 +187,8 @@ void BM_StreetFrame(benchmark::State& state) {
 // A bare crowd over the same floor walking 40 agents from node to node (a random
 // neighbour on arrival), their capsules and fist hit boxes in a bare Bullet world
 // beside the node triggers, every trigger's touching pairs read after each step as
-// contacts are, and 30 kinematic car boxes moved along their lanes and wrapped at the
-// end of the run in the pool's frame.
+// contacts are, 30 kinematic car boxes moved along their lanes and wrapped at the
+// end of the run in the pool's frame, and one car on bare raycast wheels driving in circles.
 struct BareStreet {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
@@ -182,6 +204,7 @@ struct BareStreet {
     btBoxShape fistShape{btVector3(0.125f, 0.125f, 0.3f)};
     std::vector<btRigidBody*> fists;
     btBoxShape floorShape{btVector3(kFloor / 2, 0.5f, kFloor / 2)};
+    btRigidBody floor{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btRigidBody*> walkers;
@@ -193,6 +216,8 @@ struct BareStreet {
     std::vector<dtPolyRef> nodeRefs;
     std::vector<Vec3> nodePoints;
     std::mt19937 random{7};
+    btDefaultVehicleRaycaster raycaster{&world};
+    std::unique_ptr<hg::bench::BareCar> drivenCar;
     bool ok = false;
 
     BareStreet() {
@@ -211,7 +236,10 @@ struct BareStreet {
         crowd->init(kPedestrians, 0.5f, mesh);
 
         world.setGravity(btVector3(0, -9.81f, 0));
-        AddStatic(floorShape, Vec3(0, -0.5f, 0), false);
+        // The floor is a fixed body, as raycast wheels stand only on bodies.
+        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world.addRigidBody(&floor, btBroadphaseProxy::StaticFilter,
+                           btBroadphaseProxy::CharacterFilter | btBroadphaseProxy::DefaultFilter);
         AddBody(capsule, Vec3(0, 0.9f, -25), false);  // the player
         const float extents[3] = {2, 4, 2};
         dtQueryFilter filter;
@@ -250,9 +278,13 @@ struct BareStreet {
             carPositions.push_back(Vec3(poolToWorld * Vec4(LaneOf(i), 0, StartAlong(i), 1)));
             cars.push_back(AddBody(carShape, carPositions.back() + Vec3(0, 0.7f, 0), true));
         }
+        drivenCar = std::make_unique<hg::bench::BareCar>(world, raycaster, kDrivenCarStart, kBareSteerDegrees,
+                                                          kBareEnginePerWheel);
         ok = true;
     }
     ~BareStreet() {
+        drivenCar.reset();
+        world.removeRigidBody(&floor);
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& o : objects) world.removeCollisionObject(o.get());
         dtFreeCrowd(crowd);
@@ -339,6 +371,7 @@ void BM_StreetFrame_Baseline(benchmark::State& state) {
     if (!street.ok) return state.SkipWithError("the bare floor mesh did not build");
     for (int i = 0; i < kWarmupFrames; ++i) street.Step();
     for (auto _ : state) street.Step();
+    state.counters["car_m/s"] = street.drivenCar->ForwardSpeed();
 }
 
 BENCHMARK(BM_StreetFrame)->Unit(benchmark::kMicrosecond)->Iterations(300);
