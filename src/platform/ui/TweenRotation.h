@@ -19,7 +19,7 @@ public:
     static void Describe(TypeInfo<TweenRotation>& t);
 
 protected:
-    void Apply(float t) override;
+    void Apply(Transform& pose, float t) override;
 };
 
 }  // namespace hg

@@ -18,7 +18,7 @@ public:
     static void Describe(TypeInfo<TweenScale>& t);
 
 protected:
-    void Apply(float t) override;
+    void Apply(Transform& pose, float t) override;
 };
 
 }  // namespace hg
