@@ -102,40 +102,51 @@ std::vector<std::string_view> Words(std::string_view rest) {
     return words;
 }
 
-CommandResult DisplayCommand(std::string_view rest, ScenarioContext& context) {
-    const std::string usage = "display: expected WIDTHxHEIGHT [density D] [insets LEFT TOP RIGHT BOTTOM]";
-    const std::vector<std::string_view> words = Words(rest);
-    if (words.empty()) return Error{usage};
+}  // namespace
+
+std::string Apply(std::string_view spec) {
+    const std::string usage = "expected WIDTHxHEIGHT [density D] [insets LEFT TOP RIGHT BOTTOM], got \"" +
+                              std::string(spec) + "\"";
+    const std::vector<std::string_view> words = Words(spec);
+    if (words.empty()) return usage;
     const size_t x = words[0].find('x');
     float width = 0, height = 0;
     if (x == std::string_view::npos || !ReadNumber(words[0].substr(0, x), width) ||
         !ReadNumber(words[0].substr(x + 1), height) || width < 64 || height < 64 || width > 16384 || height > 16384) {
-        return Error{"display " + std::string(words[0]) + ": each side must be from 64 to 16384 pixels"};
+        return std::string(words[0]) + ": each side must be from 64 to 16384 pixels";
     }
     float density = 0;
     Insets insets;
     for (size_t i = 1; i < words.size();) {
         if (words[i] == "density" && i + 1 < words.size()) {
             if (!ReadNumber(words[i + 1], density) || density <= 0 || density > 10) {
-                return Error{"display: density " + std::string(words[i + 1]) + " is not a number from 0 to 10"};
+                return "density " + std::string(words[i + 1]) + " is not a number above 0 and at most 10";
             }
             i += 2;
         } else if (words[i] == "insets" && i + 4 < words.size()) {
             float v[4];
             for (int k = 0; k < 4; ++k) {
                 if (!ReadNumber(words[i + 1 + k], v[k]) || v[k] < 0 || v[k] > 1000) {
-                    return Error{"display: inset " + std::string(words[i + 1 + k]) + " is not a number of dp from 0 to 1000"};
+                    return "inset " + std::string(words[i + 1 + k]) + " is not a number of dp from 0 to 1000";
                 }
             }
             insets = {v[0], v[1], v[2], v[3]};
             i += 5;
         } else {
-            return Error{usage};
+            return usage;
         }
     }
     SetDensity(density);
     SetSafeInsets(insets);
     FixSize(Vec2(width, height));
+    return {};
+}
+
+namespace {
+
+CommandResult DisplayCommand(std::string_view rest, ScenarioContext& context) {
+    const std::string problem = Apply(rest);
+    if (!problem.empty()) return Error{"display: " + problem};
     context.RunFrames(1);
     return std::optional<ScenarioCheck>{};
 }

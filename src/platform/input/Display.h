@@ -13,6 +13,8 @@
 //     gives the frame that size in pixels and keeps it (a phone's screen does not
 //     change shape when a scene asks for a resolution); D is pixels per dp, the
 //     insets are dp.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -45,6 +47,9 @@ Area SafeArea();
 // resolution requests are then noted and not applied.
 bool SizeFixed();
 void FixSize(Vec2 pixels);
+// Sets the display from "WIDTHxHEIGHT [density D] [insets LEFT TOP RIGHT BOTTOM]"
+// (the `display` command's and `--display`'s words); the reason when it cannot.
+std::string Apply(std::string_view spec);
 // Back to the defaults: phone density, no insets, a size scenes may change.
 void Reset();
 

@@ -7,6 +7,7 @@
 #include "platform/core/ScenarioCommands.h"
 #include "platform/input/Display.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/internal/UiSystem.h"
 
 namespace hg {
@@ -32,7 +33,12 @@ ScreenRect InView(const UiNode& n) { return n.clipped ? Intersect(n.bounds, n.cl
 
 bool TakesHits(const UiNode& n) { return n.graphic && n.graphic->raycastTarget && n.blocksRaycasts; }
 
-bool Drawn(const UiNode& n) { return n.graphic && n.graphic->color.a * n.alpha > 0; }
+// A label without text draws nothing.
+bool Drawn(const UiNode& n) {
+    if (!n.graphic || n.graphic->color.a * n.alpha <= 0) return false;
+    const auto* label = n.graphic->DrawKind() == UiDrawKind::Label ? static_cast<const UILabel*>(n.graphic) : nullptr;
+    return !label || !label->text.empty();
+}
 
 std::string PathOf(const SceneObject& object) {
     std::string path = object.Name();

@@ -8,7 +8,11 @@ void UISafeArea::OnCreate() { UiPartsChanged(Owner()); }
 void UISafeArea::OnDestroy() { UiPartsChanged(Owner()); }
 
 void UISafeArea::Describe(TypeInfo<UISafeArea>& t) {
-    t.base<Component>().field("avoidAds", &UISafeArea::avoidAds).field("fitSize", &UISafeArea::fitSize);
+    t.base<Component>()
+        .field("avoidAds", &UISafeArea::avoidAds)
+        .field("roomTop", &UISafeArea::roomTop)
+        .field("roomTopRight", &UISafeArea::roomTopRight)
+        .field("fitSize", &UISafeArea::fitSize);
 }
 HG_REGISTER_TYPE(UISafeArea)
 

@@ -20,7 +20,9 @@ namespace hg {
 class UISafeArea final : public Component {
 public:
     bool avoidAds = false;
-    Vec2 fitSize{0};  // canvas units; 0 along an axis fits nothing along it
+    Vec2 roomTop{0};       // dp; 0 keeps no room
+    Vec2 roomTopRight{0};  // dp
+    Vec2 fitSize{0};       // canvas units; 0 along an axis fits nothing along it
 
     void OnCreate() override;
     void OnDestroy() override;

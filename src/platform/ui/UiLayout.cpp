@@ -55,6 +55,24 @@ UiPlacement PlaceBelow(const SceneObject& object, const SceneObject* top, const 
                       object.Get<UIBackdrop>());
 }
 
+// What a safe area keeps clear of: the banners up now (with avoidAds) and the room
+// kept for its screen's own. Reused: the layout asks for it every frame.
+const std::vector<Display::Area>& HeldAreas(const Display::Area& safe, const UISafeArea& rule) {
+    static std::vector<Display::Area> held;
+    held.clear();
+    if (rule.avoidAds) held = Display::Reserved();
+    const float dp = Display::Density();
+    if (rule.roomTop.x > 0 && rule.roomTop.y > 0) {
+        const Vec2 size = rule.roomTop * dp;
+        held.push_back({Vec2(safe.position.x + (safe.size.x - size.x) / 2, safe.position.y), size});
+    }
+    if (rule.roomTopRight.x > 0 && rule.roomTopRight.y > 0) {
+        const Vec2 size = rule.roomTopRight * dp;
+        held.push_back({Vec2(safe.position.x + safe.size.x - size.x, safe.position.y), size});
+    }
+    return held;
+}
+
 // The rectangle a child with a layout rule anchors in, in place of its parent's, and
 // the scale that fits it there.
 UiPlacement RuledFrame(const UiPlacement& parent, const SceneObject& child, const UISafeArea* safeArea,
@@ -64,7 +82,9 @@ UiPlacement RuledFrame(const UiPlacement& parent, const SceneObject& child, cons
         return canvas ? CanvasPlacement(*canvas) : ScreenPlacement();
     }
     Display::Area area = Display::SafeArea();
-    if (safeArea->avoidAds) area = LargestFreeArea(area, Display::Reserved());
+    if (safeArea->avoidAds || safeArea->roomTop.x > 0 || safeArea->roomTopRight.x > 0) {
+        area = LargestFreeArea(area, HeldAreas(area, *safeArea));
+    }
     const Affine2 toParent = parent.toScreen.Inverse();
     const Vec2 a = toParent.Apply(area.position), b = toParent.Apply(area.position + area.size);
     UiPlacement frame{parent.toScreen, glm::min(a, b), glm::abs(b - a)};
