@@ -43,6 +43,10 @@ bool UiPlacement::Contains(Vec2 screenPoint) const {
 }
 
 namespace UiLayout {
+
+// A child's placement with its transform's scale times `fit`.
+UiPlacement PlaceScaled(const UiPlacement& parent, const SceneObject& child, const UIRect* rect, float fit);
+
 namespace {
 
 UiPlacement ScreenPlacement() { return {Affine2{}, Vec2(0), Input::ScreenSize()}; }
@@ -131,12 +135,21 @@ UiPlacement CanvasPlacement(const Canvas& canvas) {
 
 UiPlacement PlaceChild(const UiPlacement& given, const SceneObject& child, const UIRect* rect,
                        const UISafeArea* safeArea, const UIBackdrop* backdrop) {
+    if (!safeArea && !backdrop) return PlaceChild(given, child, rect);
     float fit = 1;
-    const UiPlacement parent = safeArea || backdrop ? RuledFrame(given, child, safeArea, backdrop, fit) : given;
+    const UiPlacement parent = RuledFrame(given, child, safeArea, backdrop, fit);
+    return PlaceScaled(parent, child, rect, std::max(fit, 0.0f));
+}
+
+UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect) {
+    return PlaceScaled(parent, child, rect, 1);
+}
+
+UiPlacement PlaceScaled(const UiPlacement& parent, const SceneObject& child, const UIRect* rect, float fit) {
     Anchoring a = Anchor(parent, rect);
     const Transform& t = child.GetTransform();
     Vec3 position = t.LocalPosition();
-    Vec3 scale = t.LocalScale() * std::max(fit, 0.0f);
+    Vec3 scale = t.LocalScale() * fit;
     Quat q = t.LocalRotation();
     Affine2 local;
     if (q.x == 0 && q.y == 0 && q.z == 0) {

@@ -56,8 +56,9 @@ UiPlacement CanvasPlacement(const Canvas& canvas);
 // A child's placement inside its parent's, from its UIRect (or filling the parent
 // when it has none) and its transform. A UISafeArea or a UIBackdrop on the child
 // replaces the parent's rectangle it anchors in.
+UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect);
 UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect,
-                       const UISafeArea* safeArea = nullptr, const UIBackdrop* backdrop = nullptr);
+                       const UISafeArea* safeArea, const UIBackdrop* backdrop);
 // The largest part of `area` that none of `held` overlaps (screen pixels).
 Display::Area LargestFreeArea(const Display::Area& area, const std::vector<Display::Area>& held);
 // The placement of any object from its root canvas down (or from the screen, one

@@ -161,7 +161,7 @@ void UiSystem::Layout() {
 }
 
 void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited,
-                    const UiParts own) {
+                    const UiParts& own) {
     UiInherited state = inherited;
     const CanvasGroup* g = own.group;
     UIGraphic* graphic = own.graphic;
@@ -191,9 +191,11 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiI
 
     for (SceneObject* child : object.Children()) {
         if (!child->ActiveInHierarchy()) continue;
-        // A copy: the walk below may grow the table.
-        const UiParts p = PartsOf(*child);
-        Walk(*child, UiLayout::PlaceChild(placement, *child, p.rect, p.safeArea, p.backdrop), state, p);
+        const UiParts& p = PartsOf(*child);
+        const UiPlacement childPlacement = p.safeArea || p.backdrop
+                                               ? UiLayout::PlaceChild(placement, *child, p.rect, p.safeArea, p.backdrop)
+                                               : UiLayout::PlaceChild(placement, *child, p.rect);
+        Walk(*child, childPlacement, state, p);
     }
 }
 

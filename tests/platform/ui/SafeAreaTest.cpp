@@ -130,6 +130,23 @@ TEST(UISafeArea, AnchorsInTheSafeAreaAndFitsBesideTheBanners) {
     EXPECT_EQ(LayoutCheck::ButtonFaults().size(), 0u);
 }
 
+// The room a screen keeps for its own banner stays clear before the banner comes up,
+// so nothing moves under a finger when it does.
+TEST(UISafeArea, KeepsTheRoomOfItsOwnBannerBeforeTheBannerIsUp) {
+    UiScene u;
+    Phone phone;
+    SceneObject& menu = u.s.Object("Menu", &u.canvas->Owner());
+    UISafeArea& area = menu.Add<UISafeArea>();
+    area.avoidAds = true;
+    area.roomTop = Vec2(320, 50);
+    SceneObject& play = u.Element("Play", Vec2(0), Vec2(200, 100), &menu);
+    u.s.Frames(1);
+    ExpectArea(play.Get<UIRect>()->ScreenBounds(), 0, 100, 200, 100);  // below 50 dp of room
+    Banners().push_back({Vec2(680, 0), Vec2(640, 100)});              // the banner comes up there
+    u.s.Frames(1);
+    ExpectArea(play.Get<UIRect>()->ScreenBounds(), 0, 100, 200, 100);
+}
+
 // The modal panel's backdrop covers the screen though the panel is small and scaled,
 // so a press anywhere outside the panel lands on the backdrop, never on the button
 // beneath; the check counts that button as behind the panel, not as a fault.

@@ -118,8 +118,9 @@ public:
 private:
     // Finds and keeps the object's UI components.
     const UiParts& FindParts(const SceneObject& object);
-    // `own` is the object's parts, copied: the walk may grow the table.
-    void Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited, UiParts own);
+    // `own` is the object's parts; the walk reads them before it goes down, as the walk
+    // below may grow the table.
+    void Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited, const UiParts& own);
     SceneObject* HitTest(Vec2 screenPoint) const;
     void Dispatch(const PointerEvent& event);
     UiPointerTrack* Track(int pointerId, bool create);
