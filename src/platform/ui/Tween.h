@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Transform.h"
 #include "platform/core/EventList.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -24,6 +25,10 @@ inline float ApplyEase(Ease ease, float t) { return ease == Ease::Linear ? t : C
 
 class Tween : public Behaviour {
 public:
+    // The start and end values, in the property's own units (TweenRotation: Euler
+    // angles in degrees).
+    Vec3 from{0};
+    Vec3 to{0};
     float duration = 1;    // seconds; 0 arrives at once
     float delay = 0;       // seconds before it moves, each time it is started
     Ease ease = Ease::Linear;
@@ -48,9 +53,9 @@ public:
     static void Describe(TypeInfo<Tween>& t);
 
 protected:
-    // Shows the property at eased progress `t` (0 start, 1 end; may leave 0..1) on
-    // `pose`, the tween's own object's transform.
-    virtual void Apply(Transform& pose, float t) = 0;
+    // The part of its own object's transform a tween moves.
+    enum class Property { Position, Scale, Rotation };
+    explicit Tween(Property property) : property(property) {}
     // Restarts a tween from progress 0 toward the end (the Begin helpers).
     void Restart();
 
@@ -59,6 +64,7 @@ private:
     bool Finish();
     void Show();
     Transform& OwnTransform() const;
+    Property property;
     Transform* pose = nullptr;  // its own object's, found at the first move
     float progress = 0;
     int direction = 1;
@@ -102,9 +108,15 @@ inline bool Tween::Advance(float seconds) {
     return true;
 }
 
+// Shows the property at the eased progress (which may leave 0..1 on the way).
 inline void Tween::Show() {
     if (!pose) pose = &OwnTransform();
-    Apply(*pose, ApplyEase(ease, progress));
+    const Vec3 value = from + (to - from) * ApplyEase(ease, progress);
+    switch (property) {
+        case Property::Position: pose->SetLocalPosition(value); break;
+        case Property::Scale: pose->SetLocalScale(value); break;
+        case Property::Rotation: pose->SetLocalEulerAngles(value); break;
+    }
 }
 
 HG_ENUM_NAMES(Ease, {"Linear", 0}, {"EaseIn", 1}, {"EaseOut", 2}, {"EaseInOut", 3}, {"BackOut", 4},
