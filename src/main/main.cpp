@@ -20,6 +20,7 @@
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Display.h"
 
 namespace {
 
@@ -37,10 +38,19 @@ struct CommandLine {
     std::string content = HG_DEFAULT_CONTENT_DIR;
     std::string dataDir;
     std::string window;
+    std::string display;
     int frames = 0;
     uint64_t seed = 1;
     double maxGameTime = hg::ScenarioRunner::kDefaultGameTimeLimit;
 };
+
+// Whether the game can take this display (hg::Display::Apply's words); the check
+// puts the defaults back, and main applies the display once the flags are read.
+std::string CheckDisplay(const std::string& text) {
+    const std::string problem = hg::Display::Apply(text);
+    hg::Display::Reset();
+    return problem;
+}
 
 // A whole number from 0 to 2^64 - 1, written in decimal digits only.
 std::string CheckSeed(const std::string& text) {
@@ -262,6 +272,10 @@ int main(int argc, char** argv) {
                                   "Play a recorded run back and check its state against the recording; exits "
                                   "non-zero where it differs")
                        ->check(CLI::ExistingFile);
+    cli.add_option("--display", cmd.display,
+                   "The phone's screen: \"WIDTHxHEIGHT [density D] [insets LEFT TOP RIGHT BOTTOM]\", D pixels per dp, "
+                   "the safe area's insets in dp (with a window, give --window the same size)")
+        ->check(CLI::Validator(CheckDisplay, "DISPLAY"));
     validate->excludes(run)->excludes(frames)->excludes(window)->excludes(record)->excludes(replay);
     replay->excludes(run)->excludes(frames)->excludes(record)->excludes(seed)->excludes(fresh);
     run->excludes(frames);
@@ -275,6 +289,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : kBadUsage;
     }
 
+    if (!cmd.display.empty()) hg::Display::Apply(cmd.display);
     if (cmd.validate) return Validate(cmd);
     if (!cmd.replay.empty()) return Replay(cmd);
     if (!cmd.run.empty()) return RunScenario(cmd);

@@ -84,6 +84,8 @@ void SliderMenu::PreviousButton() {
     ButtonClicked = true;
 }
 
+void SliderMenu::NextPage() { Advance(1); }
+
 void SliderMenu::ContentDrag() {
     ButtonClicked = false;
     if (HorizontalScrollBar) k = Math::Clamp01(HorizontalScrollBar->Value());
@@ -140,6 +142,7 @@ void SliderMenu::Describe(TypeInfo<SliderMenu>& t) {
         .field("NextSlideColor", &SliderMenu::NextSlideColor)
         .method("NextButton", &SliderMenu::NextButton)
         .method("PreviousButton", &SliderMenu::PreviousButton)
+        .method("NextPage", &SliderMenu::NextPage)
         .method("ContentDrag", &SliderMenu::ContentDrag);
 }
 HG_REGISTER_TYPE(SliderMenu)

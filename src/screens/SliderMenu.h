@@ -54,6 +54,9 @@ public:
     void PreviousButton();
     void ContentDrag();
 
+    // One page forward (the ">" button), as PreviousButton goes one back.
+    void NextPage();
+
     static void Describe(TypeInfo<SliderMenu>& t);
 
 private:

@@ -64,7 +64,15 @@ public:
     int shadowMapSize = ShadowMapSizeFor(1);
     // 0 (Low) 512, 1 (Medium) 1024, 2 (High) 2048; below 0 as Low, above 2 as High.
     static int ShadowMapSizeFor(int quality);
-    void ApplyQuality(int quality) { shadowMapSize = ShadowMapSizeFor(quality); }
+    // The share of the screen's pixels the screen cameras draw the scene at (0.25..1),
+    // scaled up to the screen before the canvases: kLowRenderScale at Low quality (0),
+    // 1 above it. Set with the shadow map size.
+    static constexpr float kLowRenderScale = 0.7f;
+    float renderScale = 1;
+    void ApplyQuality(int quality) {
+        shadowMapSize = ShadowMapSizeFor(quality);
+        renderScale = quality <= 0 ? kLowRenderScale : 1.0f;
+    }
 
     RenderBackend& Backend() { return *backend; }
     // The window module installs its backend here; nullptr goes back to the null backend.

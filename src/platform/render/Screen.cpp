@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Display.h"
 #include "platform/input/Input.h"
 
 namespace hg {
@@ -21,9 +22,10 @@ void Screen::SetResolution(int width, int height, bool fullScreenWanted) {
     requestedWidth = width;
     requestedHeight = height;
     fullScreen = fullScreenWanted;
-    // With no window to honour the request, the frame takes the size as a phone's would.
+    // With no window to honour the request, the frame takes the size as a phone's would;
+    // a display whose shape is fixed keeps it.
     const Engine* engine = Engine::CurrentOrNull();
-    if (!engine || engine->Options().headless) {
+    if ((!engine || engine->Options().headless) && !Display::SizeFixed()) {
         Input::SetScreenSize(Vec2(static_cast<float>(width), static_cast<float>(height)));
     }
 }

@@ -4,7 +4,8 @@
 // Width and Height are the frame's pixels: the same size pointer positions and
 // canvases use (Input::ScreenSize). Headless, SetResolution gives the null backend's
 // frame that size at once; with a window, the window module honours the request its
-// own way (resizing, or scaling the picture) and reports the size it got. The sleep
+// own way (resizing, or scaling the picture) and reports the size it got. A display
+// whose shape is fixed (platform/input/Display.h) keeps its size. The sleep
 // timeout and the cursor are the Application's (platform/app/Application.h).
 #include "platform/core/TypeRegistry.h"
 

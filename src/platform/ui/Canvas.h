@@ -2,7 +2,9 @@
 // Canvas: the root of a screen-space UI. Its rectangle is the whole screen, measured
 // in canvas units: with ScaleWithScreen, a layout made for `referenceResolution`
 // keeps its proportions on any screen, `matchWidthOrHeight` blending between
-// following the width (0) and the height (1).
+// following the width (0) and the height (1). With Expand, the layout's reference
+// rectangle fits inside any screen whole, and the canvas grows along the screen's
+// longer side: what is anchored to the edges follows them, and what is centred fits.
 //
 // Canvases draw in ascending `renderOrder` (equal orders in the order they were
 // enabled) and take pointer hits in the opposite order. A canvas below another
@@ -13,7 +15,7 @@
 
 namespace hg {
 
-enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreen = 1 };
+enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreen = 1, Expand = 2 };
 
 class Canvas final : public Behaviour {
 public:
@@ -33,6 +35,6 @@ public:
     static void Describe(TypeInfo<Canvas>& t);
 };
 
-HG_ENUM_NAMES(CanvasScaleMode, {"ConstantPixelSize", 0}, {"ScaleWithScreen", 1})
+HG_ENUM_NAMES(CanvasScaleMode, {"ConstantPixelSize", 0}, {"ScaleWithScreen", 1}, {"Expand", 2})
 
 }  // namespace hg

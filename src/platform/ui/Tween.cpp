@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "platform/core/Transform.h"
+
 #include "platform/ui/internal/UiSystem.h"
 
 namespace hg {
 
-float ApplyEase(Ease ease, float t) {
+float CurvedEase(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::EaseIn: return t * t;
@@ -45,7 +47,7 @@ void Tween::Play(int newDirection) {
 void Tween::ResetToBeginning() {
     progress = direction > 0 ? 0.0f : 1.0f;
     started = false;
-    Apply(ApplyEase(ease, progress));
+    Show();
 }
 
 void Tween::Restart() {
@@ -58,46 +60,14 @@ void Tween::OnEnable() {
     if (UiSystem* ui = UiSystem::Current()) ui->AddTween(*this);
 }
 
-void Tween::Advance(float seconds) {
-    if (!started) {
-        started = true;
-        delayLeft = delay;
-    }
-    if (delayLeft > 0) {
-        delayLeft -= seconds;
-        if (delayLeft > 0) return;
-        seconds = -delayLeft;
-        delayLeft = 0;
-    }
-    bool finished = false;
-    if (duration <= 0) {
-        progress = direction > 0 ? 1.0f : 0.0f;
-        finished = true;
-    } else {
-        progress += static_cast<float>(direction) * seconds / duration;
-        switch (style) {
-            case TweenStyle::Once:
-                if (progress >= 1 || progress <= 0) {
-                    progress = progress >= 1 ? 1.0f : 0.0f;
-                    finished = true;
-                }
-                break;
-            case TweenStyle::Loop:
-                if (progress > 1 || progress < 0) progress -= std::floor(progress);
-                break;
-            case TweenStyle::PingPong:
-                while (progress > 1 || progress < 0) {
-                    progress = progress > 1 ? 2 - progress : -progress;
-                    direction = -direction;
-                }
-                break;
-        }
-    }
-    Apply(ApplyEase(ease, progress));
-    if (finished) {
-        SetEnabled(false);
-        onFinished.Invoke();
-    }
+Transform& Tween::OwnTransform() const { return GetTransform(); }
+
+// A Once tween that has arrived: shows the end and stops.
+bool Tween::Finish() {
+    Show();
+    SetEnabled(false);
+    onFinished.Invoke();
+    return IsActiveAndEnabled();
 }
 
 void Tween::Describe(TypeInfo<Tween>& t) {

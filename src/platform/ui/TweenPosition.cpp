@@ -14,8 +14,6 @@ TweenPosition& TweenPosition::Begin(SceneObject& target, float seconds, Vec3 to)
     return *tween;
 }
 
-void TweenPosition::Apply(float t) { GetTransform().SetLocalPosition(from + (to - from) * t); }
-
 void TweenPosition::Describe(TypeInfo<TweenPosition>& t) {
     t.base<Tween>().field("from", &TweenPosition::from).field("to", &TweenPosition::to);
 }

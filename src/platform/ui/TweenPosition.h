@@ -9,17 +9,13 @@ class SceneObject;
 
 class TweenPosition final : public Tween {
 public:
-    Vec3 from{0};
-    Vec3 to{0};
+    TweenPosition() : Tween(Property::Position) {}
 
     // Moves `target` from where it is now to `to` over `seconds` of game time, with its
     // TweenPosition (added when it has none).
     static TweenPosition& Begin(SceneObject& target, float seconds, Vec3 to);
 
     static void Describe(TypeInfo<TweenPosition>& t);
-
-protected:
-    void Apply(float t) override;
 };
 
 }  // namespace hg

@@ -14,8 +14,6 @@ TweenRotation& TweenRotation::Begin(SceneObject& target, float seconds, Vec3 to)
     return *tween;
 }
 
-void TweenRotation::Apply(float t) { GetTransform().SetLocalEulerAngles(from + (to - from) * t); }
-
 void TweenRotation::Describe(TypeInfo<TweenRotation>& t) {
     t.base<Tween>().field("from", &TweenRotation::from).field("to", &TweenRotation::to);
 }

@@ -9,17 +9,13 @@ class SceneObject;
 
 class TweenRotation final : public Tween {
 public:
-    Vec3 from{0};
-    Vec3 to{0};
+    TweenRotation() : Tween(Property::Rotation) {}
 
     // Turns `target` from its local Euler angles now to `to` over `seconds` of game
     // time, with its TweenRotation (added when it has none).
     static TweenRotation& Begin(SceneObject& target, float seconds, Vec3 to);
 
     static void Describe(TypeInfo<TweenRotation>& t);
-
-protected:
-    void Apply(float t) override;
 };
 
 }  // namespace hg

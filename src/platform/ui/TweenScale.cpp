@@ -14,8 +14,6 @@ TweenScale& TweenScale::Begin(SceneObject& target, float seconds, Vec3 to) {
     return *tween;
 }
 
-void TweenScale::Apply(float t) { GetTransform().SetLocalScale(from + (to - from) * t); }
-
 void TweenScale::Describe(TypeInfo<TweenScale>& t) {
     t.base<Tween>().field("from", &TweenScale::from).field("to", &TweenScale::to);
 }

@@ -8,17 +8,14 @@ class SceneObject;
 
 class TweenScale final : public Tween {
 public:
-    Vec3 from{1};
-    Vec3 to{1};
+    // From and to scale 1 until set.
+    TweenScale() : Tween(Property::Scale) { from = to = Vec3(1); }
 
     // Scales `target` from its scale now to `to` over `seconds` of game time, with its
     // TweenScale (added when it has none).
     static TweenScale& Begin(SceneObject& target, float seconds, Vec3 to);
 
     static void Describe(TypeInfo<TweenScale>& t);
-
-protected:
-    void Apply(float t) override;
 };
 
 }  // namespace hg

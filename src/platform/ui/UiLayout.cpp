@@ -6,6 +6,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIBackdrop.h"
+#include "platform/ui/UISafeArea.h"
 
 namespace hg {
 
@@ -41,6 +43,10 @@ bool UiPlacement::Contains(Vec2 screenPoint) const {
 }
 
 namespace UiLayout {
+
+// A child's placement with its transform's scale times `fit`.
+UiPlacement PlaceScaled(const UiPlacement& parent, const SceneObject& child, const UIRect* rect, float fit);
+
 namespace {
 
 UiPlacement ScreenPlacement() { return {Affine2{}, Vec2(0), Input::ScreenSize()}; }
@@ -49,7 +55,47 @@ UiPlacement ScreenPlacement() { return {Affine2{}, Vec2(0), Input::ScreenSize()}
 UiPlacement PlaceBelow(const SceneObject& object, const SceneObject* top, const UiPlacement& base) {
     const SceneObject* parent = object.Parent();
     UiPlacement parentPlacement = parent == top ? base : PlaceBelow(*parent, top, base);
-    return PlaceChild(parentPlacement, object, object.Get<UIRect>());
+    return PlaceChild(parentPlacement, object, object.Get<UIRect>(), object.Get<UISafeArea>(),
+                      object.Get<UIBackdrop>());
+}
+
+// What a safe area keeps clear of: the banners up now (with avoidAds) and the room
+// kept for its screen's own. Reused: the layout asks for it every frame.
+const std::vector<Display::Area>& HeldAreas(const Display::Area& safe, const UISafeArea& rule) {
+    static std::vector<Display::Area> held;
+    held.clear();
+    if (rule.avoidAds) held = Display::Reserved();
+    const float dp = Display::Density();
+    if (rule.roomTop.x > 0 && rule.roomTop.y > 0) {
+        const Vec2 size = rule.roomTop * dp;
+        held.push_back({Vec2(safe.position.x + (safe.size.x - size.x) / 2, safe.position.y), size});
+    }
+    if (rule.roomTopRight.x > 0 && rule.roomTopRight.y > 0) {
+        const Vec2 size = rule.roomTopRight * dp;
+        held.push_back({Vec2(safe.position.x + safe.size.x - size.x, safe.position.y), size});
+    }
+    return held;
+}
+
+// The rectangle a child with a layout rule anchors in, in place of its parent's, and
+// the scale that fits it there.
+UiPlacement RuledFrame(const UiPlacement& parent, const SceneObject& child, const UISafeArea* safeArea,
+                       const UIBackdrop* backdrop, float& fit) {
+    if (backdrop) {
+        const Canvas* canvas = RootCanvasOf(child);
+        return canvas ? CanvasPlacement(*canvas) : ScreenPlacement();
+    }
+    Display::Area area = Display::SafeArea();
+    if (safeArea->avoidAds || safeArea->roomTop.x > 0 || safeArea->roomTopRight.x > 0) {
+        area = LargestFreeArea(area, HeldAreas(area, *safeArea));
+    }
+    const Affine2 toParent = parent.toScreen.Inverse();
+    const Vec2 a = toParent.Apply(area.position), b = toParent.Apply(area.position + area.size);
+    UiPlacement frame{parent.toScreen, glm::min(a, b), glm::abs(b - a)};
+    const Vec2 wanted = safeArea->fitSize;
+    if (wanted.x > 0) fit = std::min(fit, frame.size.x / wanted.x);
+    if (wanted.y > 0) fit = std::min(fit, frame.size.y / wanted.y);
+    return frame;
 }
 
 struct Anchoring {
@@ -87,11 +133,23 @@ UiPlacement CanvasPlacement(const Canvas& canvas) {
     return p;
 }
 
+UiPlacement PlaceChild(const UiPlacement& given, const SceneObject& child, const UIRect* rect,
+                       const UISafeArea* safeArea, const UIBackdrop* backdrop) {
+    if (!safeArea && !backdrop) return PlaceChild(given, child, rect);
+    float fit = 1;
+    const UiPlacement parent = RuledFrame(given, child, safeArea, backdrop, fit);
+    return PlaceScaled(parent, child, rect, std::max(fit, 0.0f));
+}
+
 UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect) {
+    return PlaceScaled(parent, child, rect, 1);
+}
+
+UiPlacement PlaceScaled(const UiPlacement& parent, const SceneObject& child, const UIRect* rect, float fit) {
     Anchoring a = Anchor(parent, rect);
     const Transform& t = child.GetTransform();
     Vec3 position = t.LocalPosition();
-    Vec3 scale = t.LocalScale();
+    Vec3 scale = t.LocalScale() * fit;
     Quat q = t.LocalRotation();
     Affine2 local;
     if (q.x == 0 && q.y == 0 && q.z == 0) {
@@ -110,6 +168,41 @@ UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, cons
     return {parent.toScreen.After(local), -a.pivot * a.size, a.size};
 }
 
+Display::Area LargestFreeArea(const Display::Area& area, const std::vector<Display::Area>& held) {
+    // Each held area splits every candidate it overlaps into the strips around it; the
+    // candidates stay few, as a screen holds one or two banners.
+    constexpr size_t kMostCandidates = 64;
+    std::array<Display::Area, kMostCandidates> candidates{area};
+    std::array<Display::Area, kMostCandidates> next{};
+    size_t count = 1;
+    for (const Display::Area& h : held) {
+        size_t kept = 0;
+        const auto keep = [&](Vec2 from, Vec2 to) {
+            if (to.x - from.x > 0 && to.y - from.y > 0 && kept < kMostCandidates) next[kept++] = {from, to - from};
+        };
+        for (size_t i = 0; i < count; ++i) {
+            const Display::Area& c = candidates[i];
+            const Vec2 lo = c.position, hi = c.position + c.size;
+            if (!c.Overlaps(h)) {
+                keep(lo, hi);
+                continue;
+            }
+            const Vec2 hlo = h.position, hhi = h.position + h.size;
+            keep(lo, Vec2(hlo.x, hi.y));
+            keep(Vec2(hhi.x, lo.y), hi);
+            keep(lo, Vec2(hi.x, hlo.y));
+            keep(Vec2(lo.x, hhi.y), hi);
+        }
+        candidates = next;
+        count = kept;
+    }
+    Display::Area best{area.position, Vec2(0)};
+    for (size_t i = 0; i < count; ++i) {
+        if (candidates[i].size.x * candidates[i].size.y > best.size.x * best.size.y) best = candidates[i];
+    }
+    return best;
+}
+
 const Canvas* RootCanvasOf(const SceneObject& object) {
     const Canvas* root = nullptr;
     for (const SceneObject* o = &object; o; o = o->Parent()) {
@@ -122,7 +215,7 @@ UiPlacement PlacementOf(const SceneObject& object) {
     const Canvas* canvas = RootCanvasOf(object);
     if (!canvas) {
         return PlaceChild(object.Parent() ? PlacementOf(*object.Parent()) : ScreenPlacement(), object,
-                          object.Get<UIRect>());
+                          object.Get<UIRect>(), object.Get<UISafeArea>(), object.Get<UIBackdrop>());
     }
     const SceneObject& top = canvas->Owner();
     UiPlacement base = CanvasPlacement(*canvas);
@@ -138,6 +231,10 @@ LocalFrame LocalFrameOf(const SceneObject& object, const UIRect& rect) {
     } else {
         parent = ScreenPlacement();
     }
+    float fit = 1;
+    const UISafeArea* safeArea = object.Get<UISafeArea>();
+    const UIBackdrop* backdrop = object.Get<UIBackdrop>();
+    if (safeArea || backdrop) parent = RuledFrame(parent, object, safeArea, backdrop, fit);
     Anchoring a = Anchor(parent, &rect);
     return {parent.min, parent.size, a.reference, a.size};
 }

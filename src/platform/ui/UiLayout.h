@@ -2,14 +2,18 @@
 // Placement arithmetic shared by the UI module's sources (not for use outside it).
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/Display.h"
 #include "platform/ui/UIRect.h"
 
 namespace hg {
 
 class Canvas;
 class SceneObject;
+class UIBackdrop;
+class UISafeArea;
 
 // A 2D affine map: p -> x * p.x + y * p.y + t.
 struct Affine2 {
@@ -50,8 +54,13 @@ namespace UiLayout {
 // The canvas's own rectangle: the whole screen, in canvas units from its top-left.
 UiPlacement CanvasPlacement(const Canvas& canvas);
 // A child's placement inside its parent's, from its UIRect (or filling the parent
-// when it has none) and its transform.
+// when it has none) and its transform. A UISafeArea or a UIBackdrop on the child
+// replaces the parent's rectangle it anchors in.
 UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect);
+UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect,
+                       const UISafeArea* safeArea, const UIBackdrop* backdrop);
+// The largest part of `area` that none of `held` overlaps (screen pixels).
+Display::Area LargestFreeArea(const Display::Area& area, const std::vector<Display::Area>& held);
 // The placement of any object from its root canvas down (or from the screen, one
 // unit per pixel, when it is under no canvas).
 UiPlacement PlacementOf(const SceneObject& object);

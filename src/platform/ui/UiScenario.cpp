@@ -5,8 +5,10 @@
 //   press <path>              press there and hold (1 frame)
 //   release <path>            lift the pointer that pressed it (1 frame)
 //   drag <path> to <path>     press on the first, move to the second in steps, release
-// A press that would land on something else (a panel covering the element) is
-// refused with the name of what covers it.
+//   tap <path>                a finger's tap where the element is, landing on whatever
+//                             is there (a panel covering it takes it) (2 frames)
+// A click, press or drag that would land on something else (a panel covering the
+// element) is refused with the name of what covers it.
 #include <string>
 #include <vector>
 
@@ -90,6 +92,18 @@ CommandResult Click(std::string_view rest, ScenarioContext& context) {
     return std::optional<ScenarioCheck>{};
 }
 
+CommandResult Tap(std::string_view rest, ScenarioContext& context) {
+    auto target = Target("tap", rest, context);
+    if (!target) return target.GetError();
+    const Vec2 point = CentreOf(*target.Value());
+    int pointer = NextPointer();
+    Input::InjectPointer(pointer, PointerPhase::Began, point);
+    context.RunFrames(1);
+    Input::InjectPointer(pointer, PointerPhase::Ended, point);
+    context.RunFrames(1);
+    return std::optional<ScenarioCheck>{};
+}
+
 CommandResult Press(std::string_view rest, ScenarioContext& context) {
     auto target = Target("press", rest, context);
     if (!target) return target.GetError();
@@ -158,6 +172,7 @@ const ScenarioCommandRegistrar kClick("click", Click);
 const ScenarioCommandRegistrar kPress("press", Press);
 const ScenarioCommandRegistrar kRelease("release", Release);
 const ScenarioCommandRegistrar kDrag("drag", Drag);
+const ScenarioCommandRegistrar kTap("tap", Tap);
 
 }  // namespace
 }  // namespace hg

@@ -8,7 +8,9 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/TweenPanel.h"
+#include "platform/ui/UIBackdrop.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UISafeArea.h"
 #include "platform/ui/UIScrollRect.h"
 
 namespace hg {
@@ -53,6 +55,8 @@ const UiParts& UiSystem::FindParts(const SceneObject& object) {
     p.graphic = object.Get<UIGraphic>();
     p.group = object.Get<CanvasGroup>();
     p.button = object.Get<UIButton>();
+    p.safeArea = object.Get<UISafeArea>();
+    p.backdrop = object.Get<UIBackdrop>();
     return p;
 }
 
@@ -75,8 +79,8 @@ void UiSystem::LateUpdate(float realSeconds) {
     const size_t tweenCount = tweens.size();
     for (size_t i = 0; i < tweenCount; ++i) {
         Tween* t = tweens[i].Get();
-        if (t && t->IsActiveAndEnabled()) t->Advance(t->ignoreTimeScale ? realSeconds : gameSeconds);
-        anyStopped = anyStopped || !t || !t->IsActiveAndEnabled();
+        const bool runs = t && t->IsActiveAndEnabled() && t->Advance(t->ignoreTimeScale ? realSeconds : gameSeconds);
+        anyStopped = anyStopped || !runs;
     }
     if (anyStopped) {
         std::erase_if(tweens, [](const Ref<Tween>& r) {
@@ -151,15 +155,14 @@ void UiSystem::Layout() {
         // Groups above the canvas still switch its buttons off.
         const SceneObject* above = canvas->Owner().Parent();
         root.interactable = !above || CanvasGroup::AllowsInteraction(*above);
-        Walk(canvas->Owner(), UiLayout::CanvasPlacement(*canvas), root);
+        Walk(canvas->Owner(), UiLayout::CanvasPlacement(*canvas), root, PartsOf(canvas->Owner()));
     }
     layoutStale = false;
 }
 
-void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited) {
+void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited,
+                    const UiParts& own) {
     UiInherited state = inherited;
-    // Read now: the walk below may grow the table.
-    const UiParts& own = PartsOf(object);
     const CanvasGroup* g = own.group;
     UIGraphic* graphic = own.graphic;
     const UIButton* button = own.button;
@@ -188,7 +191,11 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiI
 
     for (SceneObject* child : object.Children()) {
         if (!child->ActiveInHierarchy()) continue;
-        Walk(*child, UiLayout::PlaceChild(placement, *child, PartsOf(*child).rect), state);
+        const UiParts& p = PartsOf(*child);
+        const UiPlacement childPlacement = p.safeArea || p.backdrop
+                                               ? UiLayout::PlaceChild(placement, *child, p.rect, p.safeArea, p.backdrop)
+                                               : UiLayout::PlaceChild(placement, *child, p.rect);
+        Walk(*child, childPlacement, state, p);
     }
 }
 

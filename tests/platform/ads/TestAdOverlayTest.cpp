@@ -2,18 +2,25 @@
 // stands for, where the game placed it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "AdsTestSupport.h"
 #include "platform/ads/FirstAdNetwork.h"
 #include "platform/core/Core.h"
 #include "platform/core/ScreenOverlay.h"
+#include "platform/input/Display.h"
+#include "platform/input/Input.h"
 
 namespace hg::test {
 namespace {
 
-// The overlay of a screen 720 x 360 pixels (one pixel a density-independent pixel).
+// The overlay of a screen 720 x 360 pixels (at the phone default, one pixel a
+// density-independent pixel).
 ScreenOverlayList OverlayNow() {
+    Input::SetScreenSize(Vec2(720, 360));
     ScreenOverlayList overlay;
-    ScreenOverlay::Fill(Vec2(720, 360), overlay);
+    ScreenOverlay::Fill(Input::ScreenSize(), overlay);
     return overlay;
 }
 
@@ -51,6 +58,41 @@ TEST(TestAdOverlay, ABannerIsAFramedBoxOfItsSizeAtItsPositionNamingItself) {
     }
     network.HideBanner();
     EXPECT_TRUE(OverlayNow().Items().empty());
+}
+
+// On a phone's screen a banner keeps its size in dp, so its pixels follow the density,
+// and it sits inside the safe area, where the buttons are laid out clear of it.
+TEST(TestAdOverlay, ABannerIsSizedInDpAtTheDensityInsideTheSafeAreaAndReserved) {
+    AdsContent content;
+    SceneTestContext s(content.Options());
+    FirstAdNetwork& network = FirstAdNetwork::Shared();
+    network.Initialize(true, nullptr);
+    s.Frames(1);
+    struct DisplayBack {
+        ~DisplayBack() { Display::Reset(); }
+    } displayBack;
+    Input::SetScreenSize(Vec2(2400, 1080));
+    Display::SetDensity(2.5f);
+    Display::SetSafeInsets({40, 0, 0, 10});
+    network.ShowLargeBanner(AdSize::MediumRectangle(), AdPosition::TopRight);
+    network.ShowBanner(AdSize::Banner(), AdPosition::BottomLeft);
+    ScreenOverlayList overlay;
+    ScreenOverlay::Fill(Input::ScreenSize(), overlay);
+    ASSERT_EQ(overlay.Items().size(), 6u);
+    const std::vector<Display::Area> reserved = Display::Reserved();
+    ASSERT_EQ(reserved.size(), 2u);
+    for (const Display::Area& area : reserved) {
+        const bool drawn = std::any_of(overlay.Items().begin(), overlay.Items().end(), [&](const auto& item) {
+            return item.position == area.position && item.size == area.size;
+        });
+        EXPECT_TRUE(drawn);
+    }
+    const Display::Area large = reserved[0].size.y > reserved[1].size.y ? reserved[0] : reserved[1];
+    const Display::Area small = reserved[0].size.y > reserved[1].size.y ? reserved[1] : reserved[0];
+    EXPECT_EQ(large.size, Vec2(750, 625));
+    EXPECT_EQ(large.position, Vec2(2400 - 750, 0));
+    EXPECT_EQ(small.size, Vec2(800, 125));
+    EXPECT_EQ(small.position, Vec2(100, 1080 - 25 - 125));
 }
 
 TEST(TestAdOverlay, AFullScreenAdCoversTheScreenAndCountsDownItsSeconds) {

@@ -23,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Subsystem.h"
+#include "platform/input/Display.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
@@ -206,7 +207,7 @@ private:
         const Screen::Resolution wanted = Screen::Requested();
         if (wanted.width == honoured.width && wanted.height == honoured.height) return;
         honoured = wanted;
-        if (fixedSize || wanted.width <= 0 || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+        if (fixedSize || Display::SizeFixed() || wanted.width <= 0 || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
         SDL_SetWindowSize(window, wanted.width, wanted.height);
         ReadSize();
     }

@@ -162,6 +162,7 @@ void GlRenderBackend::Impl::Shutdown() {
     glDeleteVertexArrays(1, &worldVao);
     glDeleteVertexArrays(1, &screenVao);
     gl::Delete(frame);
+    gl::Delete(scaledScene);
     for (auto& [id, target] : renderTargets) gl::Delete(target);
 }
 
@@ -248,6 +249,33 @@ void GlRenderBackend::SetWindowSize(int width, int height) {
     impl->windowHeight = height;
 }
 
+const gl::Target* GlRenderBackend::Impl::SceneTarget() {
+    const RenderSystem* system = RenderSystem::Current();
+    const float scale = system ? std::clamp(system->renderScale, 0.25f, 1.0f) : 1.0f;
+    if (scale >= 1) return &frame;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(frameWidth) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(frameHeight) * scale)));
+    if (scaledScene.width != w || scaledScene.height != h) {
+        gl::Delete(scaledScene);
+        auto made = gl::CreateTarget(w, h);
+        if (!made) {
+            Log::WarningOnce("scaled scene target", "the scene is drawn at full scale: " + made.ErrorMessage());
+            return &frame;
+        }
+        scaledScene = made.Value();
+    }
+    if (!sceneScaled) {  // black where no camera draws, as the frame is
+        glBindFramebuffer(GL_FRAMEBUFFER, scaledScene.framebuffer);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    sceneScaled = true;
+    sceneScale = static_cast<float>(w) / static_cast<float>(std::max(1, frameWidth));
+    return &scaledScene;
+}
+
 void GlRenderBackend::BeginFrame(int width, int height) {
     Impl& f = *impl;
     f.frameBegan = Clock::now();
@@ -266,6 +294,7 @@ void GlRenderBackend::BeginFrame(int width, int height) {
     }
     f.frameWidth = width;
     f.frameHeight = height;
+    f.sceneScaled = false;
     glBindFramebuffer(GL_FRAMEBUFFER, f.frame.framebuffer);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -284,16 +313,24 @@ void GlRenderBackend::DrawCamera(const Camera& camera, const RenderSettingsState
         targetKey = Key(texture->Id());
     } else {
         f.passes.push_back({Ref<Camera>::FromId(camera.Id()), settings});
+        target = f.SceneTarget();
     }
     const bool first = std::find(f.clearedTargets.begin(), f.clearedTargets.end(), targetKey) == f.clearedTargets.end();
     if (first) f.clearedTargets.push_back(targetKey);
-    f.DrawScene(camera, settings, list, *target, 1, first);
+    f.DrawScene(camera, settings, list, *target, target == &f.scaledScene ? f.sceneScale : 1.0f, first);
 }
 
 void GlRenderBackend::EndFrame(const ScreenOverlayList& overlay) {
     Impl& f = *impl;
     if (!f.frame.framebuffer) return;
     f.BuildScreenLayer(overlay);
+    if (f.sceneScaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, f.scaledScene.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.frame.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, f.scaledScene.width, f.scaledScene.height, 0, 0, f.frameWidth, f.frameHeight,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, f.frame.framebuffer);
     glViewport(0, 0, f.frameWidth, f.frameHeight);
     f.DrawScreenLayer(f.ui, Vec2(static_cast<float>(f.frameWidth), static_cast<float>(f.frameHeight)), f.frameHeight, 1);

@@ -308,9 +308,9 @@ gl::ShadowView ShadowViewFor(const Light& sun, Vec3 eye, Vec3 forward, int size)
 }  // namespace
 
 void GlRenderBackend::Impl::DrawScene(const Camera& camera, const RenderSettingsState& settings, const DrawList& list,
-                                      const gl::Target& target, int scale, bool clearColor) {
+                                      const gl::Target& target, float scale, bool clearColor) {
     const ScreenRect r = camera.PixelRect();
-    const auto s = static_cast<float>(scale);
+    const float s = scale;
     const int x = static_cast<int>(std::lround(r.x * s)), w = static_cast<int>(std::lround(r.width * s));
     const int h = static_cast<int>(std::lround(r.height * s));
     const int y = target.height - static_cast<int>(std::lround(r.y * s)) - h;

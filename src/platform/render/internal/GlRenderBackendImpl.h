@@ -138,6 +138,13 @@ struct GlRenderBackend::Impl {
 
     gl::Target frame;
     int frameWidth = 0, frameHeight = 0;
+    // At a render scale below 1 the screen cameras draw here, at that share of the
+    // frame's size, and the picture is scaled up into the frame before the UI, which
+    // stays sharp.
+    gl::Target scaledScene;
+    bool sceneScaled = false;  // this frame
+    float sceneScale = 1;      // of scaledScene to the frame
+    const gl::Target* SceneTarget();
     int windowWidth = 0, windowHeight = 0;
     bool finishedAFrame = false;
     std::unordered_map<uint64_t, gl::Target> renderTargets;  // by RenderTexture id
@@ -168,7 +175,7 @@ struct GlRenderBackend::Impl {
     const gl::Target* RenderTargetFor(const RenderTexture& texture);
 
     void DrawScene(const Camera& camera, const RenderSettingsState& settings, const DrawList& list,
-                   const gl::Target& target, int scale, bool clearColor);
+                   const gl::Target& target, float scale, bool clearColor);
     unsigned TextureOf(DrawTexture texture);
     void AddMeshes(const DrawList& list, const gl::PassView& pass);
     void AddWorldBatches(const DrawList& list);

@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Subsystem.h"
 #include "platform/input/Input.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiFrame.h"
 #include "platform/ui/UiLayout.h"
@@ -20,7 +21,9 @@ class Canvas;
 class CanvasGroup;
 class Tween;
 class TweenPanel;
+class UIBackdrop;
 class UIButton;
+class UISafeArea;
 class UIScrollRect;
 // One laid-out object of a canvas. Pointers are valid until the next layout.
 struct UiNode {
@@ -46,6 +49,8 @@ struct UiParts {
     UIGraphic* graphic = nullptr;
     CanvasGroup* group = nullptr;
     UIButton* button = nullptr;
+    UISafeArea* safeArea = nullptr;
+    UIBackdrop* backdrop = nullptr;
 };
 
 // What a pointer is doing, between its frames.
@@ -95,6 +100,8 @@ public:
     SceneObject* Raycast(Vec2 screenPoint);
     // Lays out every enabled canvas now.
     void Layout();
+    // Lays out and adds every fault of the buttons that can be pressed (LayoutCheck.h).
+    void CheckButtons(std::vector<LayoutCheck::Fault>& faults);
 
     // The UI components of a live object; a UI component joining or leaving its
     // object calls PartsChanged.
@@ -111,7 +118,9 @@ public:
 private:
     // Finds and keeps the object's UI components.
     const UiParts& FindParts(const SceneObject& object);
-    void Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited);
+    // `own` is the object's parts; the walk reads them before it goes down, as the walk
+    // below may grow the table.
+    void Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited, const UiParts& own);
     SceneObject* HitTest(Vec2 screenPoint) const;
     void Dispatch(const PointerEvent& event);
     UiPointerTrack* Track(int pointerId, bool create);

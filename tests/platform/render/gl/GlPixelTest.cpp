@@ -13,7 +13,10 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
 
 namespace hg::test {
 namespace {
@@ -128,6 +131,58 @@ TEST(GlPixels, TheSunCastsAShadowOfABoxOntoTheGroundOnlyWithAShadowMap) {
     frame = backend.ReadFrame(1);
     ASSERT_TRUE(frame);
     ExpectNear(PixelAt(*frame, x, shadowY), {1, 1, 1, 1}, "no shadow map: no shadow");
+}
+
+// Low quality draws the scene at a share of the screen's pixels and scales it up, so
+// a sharp edge in the scene blurs over a pixel or two; the canvases are drawn after, at
+// full size, and stay sharp.
+TEST(GlPixels, ALowerRenderScaleBlursTheSceneAndLeavesTheCanvasesSharp) {
+    SceneTestContext s(ShippedContentOptions());
+    GlTestWindow window(kWidth, kHeight);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    GlRenderBackend& backend = window.Install();
+    Camera& camera = AddCamera(s, "Eye", 0, {});
+    camera.clearColor = Color{0, 0, 0, 1};
+    // A white wall over the right half of the view: its left edge on the centre line.
+    SceneObject& wall = s.Object("Wall");
+    wall.GetTransform().SetPosition(Vec3(100, 0, 10));
+    wall.GetTransform().SetLocalScale(Vec3(200, 200, 1));
+    auto& mesh = wall.Add<MeshRenderer>();
+    mesh.material = MaterialKind::Unlit;
+    SceneObject& canvasObject = s.Object("Canvas");
+    canvasObject.Add<Canvas>().scaleMode = CanvasScaleMode::ConstantPixelSize;
+    SceneObject& strip = s.Object("Strip", &canvasObject);
+    UIRect& rect = strip.Add<UIRect>();
+    rect.anchorMin = Vec2(0, 0);
+    rect.anchorMax = Vec2(0, 1);
+    rect.pivot = Vec2(0, 0.5f);
+    rect.sizeDelta = Vec2(60, 0);
+    rect.SetAnchoredPosition(Vec2(40, 0));
+    strip.Add<UIImage>().color = Color{1, 0, 0, 1};
+
+    RenderSystem& system = *RenderSystem::Current();
+    const int y = kHeight / 2, edge = kWidth / 2;
+    const auto grey = [](Color c) { return (c.r + c.g + c.b) / 3; };
+    system.ApplyQuality(1);
+    EXPECT_EQ(system.renderScale, 1);
+    s.Frames(1);
+    auto frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame) << frame.ErrorMessage();
+    EXPECT_LT(grey(PixelAt(*frame, edge - 1, y)), 0.05f);
+    EXPECT_GT(grey(PixelAt(*frame, edge, y)), 0.95f);
+
+    system.ApplyQuality(0);
+    EXPECT_EQ(system.renderScale, RenderSystem::kLowRenderScale);
+    system.renderScale = 0.5f;  // an exact half, so the blend across the edge is known
+    s.Frames(1);
+    frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(grey(PixelAt(*frame, edge - 1, y)), 0.25f, 0.08f) << "the scene's edge, scaled up";
+    EXPECT_NEAR(grey(PixelAt(*frame, edge, y)), 0.75f, 0.08f);
+    ExpectNear(PixelAt(*frame, 40, y), {1, 0, 0, 1}, "the canvas strip's first column");
+    ExpectNear(PixelAt(*frame, 39, y), {0, 0, 0, 1}, "left of the strip");
+    ExpectNear(PixelAt(*frame, 99, y), {1, 0, 0, 1}, "the strip's last column");
+    system.ApplyQuality(1);
 }
 
 TEST(GlPixels, TheSkyFadesFromTheClearColourAtTheHorizonToTheSkyColourOverhead) {
