@@ -134,6 +134,7 @@ struct FightLevel {
         box.center = Vec3(0, 1.5f, 0);
         box.size = kSentryVolume;
         box.isTrigger = true;
+        box.meetsTriggers = false;
         auto& vision = volume.Add<PlayerDetected>();
         vision.parentEnemyObject = &post.GetTransform();
         volume.SetActive(true);

@@ -42,6 +42,9 @@ class Collider : public Behaviour {
 public:
     Vec3 center{0};          // the shape's middle in the object's local frame (scaled with it)
     bool isTrigger = false;  // reports overlaps, pushes nothing, never hit by queries
+    // On a trigger: false keeps it from meeting other triggers, for a volume that only
+    // watches bodies. Bullet then never tests those pairs.
+    bool meetsTriggers = true;
 
     virtual ColliderShape Shape() const = 0;
     // The Rigidbody on this object or its nearest ancestor with one; null for a static collider.

@@ -19,6 +19,8 @@ constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
 
 PhysicsWorld::Impl::Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Bounds of sleeping objects stay as they are; whatever moves them updates them.
+    world.setForceUpdateAllAabbs(false);
     world.setGravity(ToBt(kDefaultGravity));
 }
 

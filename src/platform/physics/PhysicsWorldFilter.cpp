@@ -12,6 +12,11 @@ int PhysicsWorld::Impl::MaskOf(int category) {
     }
 }
 
+int PhysicsWorld::Impl::MaskOf(int category, const Collider& c) {
+    const int mask = MaskOf(category);
+    return c.isTrigger && !c.meetsTriggers ? mask & ~(kTriggerStatic | kTriggerBody) : mask;
+}
+
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {

@@ -60,14 +60,22 @@ void CharacterModel::Pose(float seconds) {
     // Poses ease into each other the way cross-fades would.
     pose = posed && seconds > 0 ? Blend(pose, target, 1 - std::exp(-seconds * 14)) : posed ? pose : target;
     posed = true;
-    BuildFigure(pose, height, figure);
+    figureStale = true;
+}
+
+const Figure& CharacterModel::PosedFigure() const {
+    if (figureStale) {
+        BuildFigure(pose, height, figure);
+        figureStale = false;
+    }
+    return figure;
 }
 
 void CharacterModel::Draw(DrawList& list, const DrawView&) const {
     const Mat4 world = GetTransform().LocalToWorld();
     const Color mouth{skinColor.r * 0.6f, skinColor.g * 0.4f, skinColor.b * 0.4f, skinColor.a};
     const std::array<Color, 7> colors = {skinColor, shirtColor, trousersColor, shoesColor, hairColor, eyeColor, mouth};
-    for (const BodyPart& part : figure) {
+    for (const BodyPart& part : PosedFigure()) {
         list.AddMesh({PrimitiveMesh::Box, nullptr, {}, true, world * part.transform,
                       colors[static_cast<size_t>(part.color)]});
     }

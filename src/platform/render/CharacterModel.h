@@ -68,7 +68,7 @@ public:
     // The figure as last posed, in the object's frame (feet at the origin). The render
     // step poses every live model in each animation step, and one that became live
     // after it before drawing it.
-    const Figure& PosedFigure() const { return figure; }
+    const Figure& PosedFigure() const;
 
     static void Describe(TypeInfo<CharacterModel>& t);
 
@@ -86,7 +86,9 @@ private:
     uint32_t stateHash = 0;
     PoseKind stateKind = PoseKind::Locomotion;
     CharacterPose pose;
-    Figure figure{};
+    // Built from `pose` when first asked for after it changed.
+    mutable Figure figure{};
+    mutable bool figureStale = true;
 };
 
 }  // namespace hg

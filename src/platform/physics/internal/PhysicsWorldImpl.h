@@ -64,6 +64,8 @@ struct PhysicsWorld::Impl {
         kAllCategories = (1 << 5) - 1,
     };
     static int MaskOf(int category);
+    // A collider's own object's mask: its category's, less triggers for a trigger that meets none.
+    static int MaskOf(int category, const Collider& c);
 
     // Keeps a body's own parts from meeting each other, on top of the category masks.
     struct PairFilter final : btOverlapFilterCallback {
@@ -76,6 +78,7 @@ struct PhysicsWorld::Impl {
     struct ShapeKey {
         ColliderShape shape = ColliderShape::Box;
         bool isTrigger = false;
+        bool meetsTriggers = true;
         Vec3 center{0};
         Vec3 size{0};
         float radius = 0;
@@ -84,7 +87,7 @@ struct PhysicsWorld::Impl {
         uint32_t meshVersion = 0;
 
         bool SameAs(const ShapeKey& o) const {
-            return shape == o.shape && isTrigger == o.isTrigger && Same(center, o.center) && Same(size, o.size) &&
+            return shape == o.shape && isTrigger == o.isTrigger && meetsTriggers == o.meetsTriggers && Same(center, o.center) && Same(size, o.size) &&
                    Same(radius, o.radius) && Same(height, o.height) && axis == o.axis && meshVersion == o.meshVersion;
         }
     };
@@ -93,6 +96,7 @@ struct PhysicsWorld::Impl {
         ShapeKey k;
         k.shape = c.Shape();
         k.isTrigger = c.isTrigger;
+        k.meetsTriggers = c.meetsTriggers;
         k.center = c.center;
         switch (k.shape) {
             case ColliderShape::Box: k.size = static_cast<const BoxCollider&>(c).size; break;
@@ -148,6 +152,7 @@ struct PhysicsWorld::Impl {
         // The other colliders of a body are part of the body's shape.
         std::unique_ptr<btCollisionObject> object;
         Stamp stamp;                                      // up to the root, or to the body's object
+        uint32_t worldVersion = 0;                        // its Transform's when `stamp` was taken
         ColliderPose pose;                                // a static collider's pose as Bullet has it
         btTransform local = btTransform::getIdentity();  // on a body: its pose in the body object's frame
     };
@@ -176,6 +181,7 @@ struct PhysicsWorld::Impl {
         bool movedThisStep = false;
         BodySettings applied;
         Stamp stamp;
+        uint32_t worldVersion = 0;  // its object's Transform's when `stamp` was taken
         Vec3 scale{1};
         Vec3 velocityBeforeStep{0};
         std::optional<Vec3> movePosition;
@@ -288,6 +294,8 @@ struct PhysicsWorld::Impl {
     void MoveCarriedColliders();
     void SyncAll();
     void WriteBackPoses();
+    // Places a collider with its own object on its body's current pose.
+    void PlaceCarried(const BodyEntry& b, ColliderEntry& e);
 
     // ---- Contacts (PhysicsWorldContacts.cpp) -------------------------------------------
 
