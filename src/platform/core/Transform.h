@@ -69,7 +69,7 @@ public:
     // Changes with every change of the world pose: of this transform's local pose, of an
     // ancestor's, or of its parent. Equal values from two reads mean the same world pose.
     uint32_t WorldVersion() const {
-        World();
+        if (cache.stale) World();
         return worldVersion;
     }
 

@@ -71,6 +71,7 @@ void PhysicsWorld::Add(Collider& collider) {
     }
     w.colliders[slot] = Impl::ColliderEntry{};
     w.colliders[slot].collider = &collider;
+    w.colliders[slot].transform = &collider.GetTransform();
     collider.slot = slot;
     w.QueueResolve(slot);
     w.QueueBuild(slot);

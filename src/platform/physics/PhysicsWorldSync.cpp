@@ -112,7 +112,7 @@ void Impl::SyncColliders() {
             continue;
         }
         // An unmoved Transform keeps its collider where Bullet has it.
-        const uint32_t moved = c.GetTransform().WorldVersion();
+        const uint32_t moved = e.transform->WorldVersion();
         if (moved == e.worldVersion) continue;
         e.worldVersion = moved;
         const Stamp stamp = StampOf(c.Owner(), BodyObject(e.body));

@@ -45,7 +45,12 @@ void CharacterModel::Pose(float seconds) {
     motion.seconds = static_cast<float>(Time::GameTime());
     PoseKind kind = PoseKind::Locomotion;
     float normalizedTime = 0;
-    if (PlayedState state; PlayedAnimation::BaseState(Owner(), state)) {
+    const Component* animation = player.Get();
+    if (!animation) {
+        animation = PlayedAnimation::Player(Owner());
+        player = animation;
+    }
+    if (PlayedState state; animation && PlayedAnimation::BaseState(*animation, state)) {
         if (!stateKnown || state.nameHash != stateHash) {
             stateKnown = true;
             stateHash = state.nameHash;
@@ -53,8 +58,8 @@ void CharacterModel::Pose(float seconds) {
         }
         kind = stateKind;
         normalizedTime = state.normalizedTime;
-        if (!swimParameter.empty()) motion.swim = PlayedAnimation::FloatParameter(Owner(), swimParameter);
-        if (!carryParameter.empty()) motion.carry = PlayedAnimation::FloatParameter(Owner(), carryParameter);
+        if (!swimParameter.empty()) motion.swim = PlayedAnimation::FloatParameter(*animation, swimParameter);
+        if (!carryParameter.empty()) motion.carry = PlayedAnimation::FloatParameter(*animation, carryParameter);
     }
     const CharacterPose target = PoseFor(kind, normalizedTime, motion);
     // Poses ease into each other the way cross-fades would.

@@ -31,6 +31,7 @@
 //   drive, driving, steer                                 Drive (seated, hands on a wheel)
 //   paddle, raft, rowing                                  Paddle
 //   sit                                                   Sit
+//   watch, lookout, search                                Watch (a hand shading the eyes, looking about)
 //   crouch, sneak                                         Crouch (walks crouched when moving)
 //   airborne, jump                                        Airborne
 //   alert, fightstance, stance, fight, guard              Stance (fists up)
@@ -78,6 +79,7 @@ private:
     void Pose(float gameSeconds);
 
     bool posed = false;
+    Ref<const Component> player;  // what animates the object, once found
     Vec3 lastPosition{0};
     float speed = 0;   // scene units per second over the ground, eased
     float stride = 0;  // 0..1 through the walk cycle

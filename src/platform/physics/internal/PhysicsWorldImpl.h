@@ -141,6 +141,7 @@ struct PhysicsWorld::Impl {
 
     struct ColliderEntry {
         Collider* collider = nullptr;  // null: a free slot
+        const Transform* transform = nullptr;  // the collider's
         int body = -1;                 // the body it belongs to; -1 for a static collider
         bool resolve = false;          // queued: find its body again
         bool build = false;            // queued: make its Bullet part again
