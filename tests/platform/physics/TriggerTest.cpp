@@ -100,6 +100,58 @@ TEST_F(Triggers, ReachTheColliderObjectAndItsBodysObject) {
     EXPECT_EQ(zoneLog.Count("TriggerEnter Player"), 0);
 }
 
+TEST_F(Triggers, AVolumeThatMeetsNoTriggersStillMeetsBodies) {
+    for (bool meets : {true, false}) {
+        SCOPED_TRACE(meets ? "meets triggers" : "meets no triggers");
+        BoxCollider& watch = Box("Watch", Vec3(0), Vec3(2), true);
+        watch.meetsTriggers = meets;
+        auto& watchLog = watch.Owner().Add<ContactLog>();
+        // A ball carrying a trigger zone on a child crosses the volume.
+        Rigidbody& ball = Ball("Ball", Vec3(-4, 0, 0));
+        SceneObject& zone = s.Object("Zone", &ball.Owner());
+        zone.Add<SphereCollider>().isTrigger = true;
+        auto& zoneLog = zone.Add<ContactLog>();
+        ball.SetVelocity(Vec3(kSpeed, 0, 0));
+        s.Simulate(1.5);
+        EXPECT_EQ(watchLog.Count("TriggerEnter Ball"), 1);
+        EXPECT_EQ(watchLog.Count("TriggerEnter Zone"), meets ? 1 : 0);
+        EXPECT_EQ(zoneLog.Count("TriggerEnter Watch"), meets ? 1 : 0);
+        SceneObject::Destroy(watch.Owner());
+        SceneObject::Destroy(ball.Owner());
+        s.Frames(1);
+    }
+}
+
+// A kinematic body left standing sleeps: what comes to it is still met, and moving it
+// again carries its volume with it.
+TEST_F(Triggers, AStillKinematicBodyKeepsMeetingAndMovesWhenMovedAgain) {
+    Rigidbody& post = Ball("Post", Vec3(0));
+    post.isKinematic = true;
+    SceneObject& eye = s.Object("Eye", &post.Owner());
+    eye.GetTransform().SetLocalPosition(Vec3(0, 0, 2));
+    eye.Add<BoxCollider>().isTrigger = true;
+    auto& eyeLog = eye.Add<ContactLog>();
+    auto& postLog = post.Owner().Add<ContactLog>();
+    s.Simulate(3);  // long enough for any body to fall asleep
+    EXPECT_TRUE(eyeLog.lines.empty()) << ::testing::PrintToString(eyeLog.lines);
+
+    Rigidbody& ball = Ball("Visitor", Vec3(-4, 0, 2), 0.3f);
+    ball.SetVelocity(Vec3(kSpeed, 0, 0));
+    s.Simulate(0.7);
+    EXPECT_EQ(eyeLog.Count("TriggerEnter Visitor"), 1);
+    SceneObject::Destroy(ball.Owner());
+    s.Frames(1);
+
+    auto& mark = Box("Mark", Vec3(10, 0, 2), Vec3(1), true).Owner().Add<ContactLog>();
+    s.Simulate(1);
+    EXPECT_TRUE(mark.lines.empty());
+    post.MovePosition(Vec3(10, 0, 0));
+    s.Simulate(0.1);
+    EXPECT_EQ(mark.Count("TriggerEnter Eye"), 1);
+    EXPECT_EQ(postLog.Count("TriggerEnter Mark"), 1);
+    EXPECT_NEAR(Math::Distance(eye.GetTransform().Position(), Vec3(10, 0, 2)), 0, 1e-4f);
+}
+
 // Each way a contact may end without an exit; `back` undoes it, or is empty when it
 // cannot be undone.
 struct SilentEnd {
