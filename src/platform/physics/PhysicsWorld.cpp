@@ -18,6 +18,7 @@ constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
 }  // namespace
 
 PhysicsWorld::Impl::Impl() {
+    filter.world = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Bounds of sleeping objects stay as they are; whatever moves them updates them.
     world.setForceUpdateAllAabbs(false);

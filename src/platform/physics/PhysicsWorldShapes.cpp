@@ -124,6 +124,8 @@ void Impl::Build(int slot) {
     e.pose = pose;
     e.stamp = StampOf(c.Owner(), BodyObject(body));
     e.worldVersion = c.GetTransform().WorldVersion();
+    const int layer = c.Layer();
+    e.layers = {layer >= 0 && layer < 32 ? 1u << layer : 0u, ContactMaskOf(c)};
     e.shape = MakeShape(c, pose.scale, e.mesh);
     if (!e.shape) return;
 

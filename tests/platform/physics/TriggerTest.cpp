@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PhysicsTestSupport.h"
+#include "platform/assets/Layers.h"
 
 namespace hg {
 namespace {
@@ -120,6 +121,37 @@ TEST_F(Triggers, AVolumeThatMeetsNoTriggersStillMeetsBodies) {
         SceneObject::Destroy(ball.Owner());
         s.Frames(1);
     }
+}
+
+// The shipped layer names: the test data folder has none.
+TEST(TriggerLayers, AVolumeMeetsOnlyItsContactLayersAndIsNotMetByTheRest) {
+    SceneTestContext s{ShippedContentOptions()};
+    auto ball = [&](const std::string& name, const std::string& layer, float z) -> Rigidbody& {
+        SceneObject& o = s.Object(name);
+        o.SetLayer(Layers::NameToLayer(layer));
+        o.GetTransform().SetPosition(Vec3(-4, 0, z));
+        o.Add<SphereCollider>().radius = 0.3f;
+        auto& body = o.Add<Rigidbody>();
+        body.useGravity = false;
+        return body;
+    };
+    SceneObject& watch = s.Object("Watch");
+    auto& box = watch.Add<BoxCollider>();
+    box.size = Vec3(2, 2, 6);
+    box.isTrigger = true;
+    box.contactLayers = {"Player"};
+    auto& watchLog = watch.Add<ContactLog>();
+    Rigidbody& hero = ball("Hero", "Player", -1);
+    Rigidbody& thug = ball("Thug", "Enemy", 1);
+    auto& thugLog = thug.Owner().Add<ContactLog>();
+    s.Frames(1);
+    hero.SetVelocity(Vec3(kSpeed, 0, 0));
+    thug.SetVelocity(Vec3(kSpeed, 0, 0));
+    s.Simulate(1.5);
+    EXPECT_EQ(watchLog.Count("TriggerEnter Hero"), 1);
+    EXPECT_EQ(watchLog.Count("TriggerExit Hero"), 1);
+    EXPECT_EQ(watchLog.Count("TriggerEnter Thug"), 0);
+    EXPECT_TRUE(thugLog.lines.empty()) << ::testing::PrintToString(thugLog.lines);
 }
 
 // A kinematic body left standing sleeps: what comes to it is still met, and moving it

@@ -67,10 +67,24 @@ struct PhysicsWorld::Impl {
     // A collider's own object's mask: its category's, less triggers for a trigger that meets none.
     static int MaskOf(int category, const Collider& c);
 
-    // Keeps a body's own parts from meeting each other, on top of the category masks.
+    // Keeps a body's own parts from meeting each other, and colliders whose contact
+    // layers leave each other out, on top of the category masks.
     struct PairFilter final : btOverlapFilterCallback {
+        const Impl* world = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
+    // What a Bullet object is on, and what it has contacts with, as layer bits (`meets`
+    // all set: anything, whatever layer it is on); a body's object answers for all the
+    // colliders making its shape.
+    struct LayerBits {
+        uint32_t layers = 0;
+        uint32_t meets = 0;
+    };
+    LayerBits LayerBitsOf(const btCollisionObject& object) const;
+    static bool Meets(LayerBits a, LayerBits b) { return a.meets == ~0u || (a.meets & b.layers) != 0; }
+    static bool LayersMeet(LayerBits a, LayerBits b) { return Meets(a, b) && Meets(b, a); }
+    // The contact layers of `c` as bits; unknown names are logged and left out.
+    static uint32_t ContactMaskOf(const Collider& c);
 
     // ---- Shapes ------------------------------------------------------------------------
 
@@ -154,6 +168,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionObject> object;
         Stamp stamp;                                      // up to the root, or to the body's object
         uint32_t worldVersion = 0;                        // its Transform's when `stamp` was taken
+        LayerBits layers;                                 // as of its last build
         ColliderPose pose;                                // a static collider's pose as Bullet has it
         btTransform local = btTransform::getIdentity();  // on a body: its pose in the body object's frame
     };
