@@ -18,9 +18,10 @@ namespace {
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kLargestPooledFrame = 4096;
 
+// Never destroyed: frames handed back during exit still find their lists.
 std::vector<void*>& FreeFrames(std::size_t size) {
-    static std::array<std::vector<void*>, kLargestPooledFrame / kFrameGrain> lists;
-    return lists[(size - 1) / kFrameGrain];
+    static auto* lists = new std::array<std::vector<void*>, kLargestPooledFrame / kFrameGrain>;
+    return (*lists)[(size - 1) / kFrameGrain];
 }
 
 bool Pooled(std::size_t size) { return size > 0 && size <= kLargestPooledFrame; }
