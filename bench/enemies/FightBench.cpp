@@ -24,6 +24,7 @@
 #include "enemies/PlayerDetected.h"
 #include "level/GameManager.h"
 #include "platform/assets/Content.h"
+#include "platform/assets/Layers.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/core/Core.h"
 #include "platform/navigation/NavMesh.h"
@@ -86,6 +87,7 @@ struct FightLevel {
 
         SceneObject& player = SceneObject::Create("Player");
         player.SetTag("Player");
+        player.SetLayer(Layers::NameToLayer("Player"));
         auto& capsule = player.Add<CapsuleCollider>();
         capsule.center = Vec3(0, 0.9f, 0);
         capsule.radius = 0.35f;
@@ -134,6 +136,8 @@ struct FightLevel {
         box.center = Vec3(0, 1.5f, 0);
         box.size = kSentryVolume;
         box.isTrigger = true;
+        box.meetsTriggers = false;
+        box.contactLayers = {"Player"};  // as the enemy templates' vision volumes
         auto& vision = volume.Add<PlayerDetected>();
         vision.parentEnemyObject = &post.GetTransform();
         volume.SetActive(true);

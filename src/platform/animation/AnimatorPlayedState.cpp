@@ -6,21 +6,22 @@
 namespace hg {
 
 namespace {
-bool BaseState(const SceneObject& object, PlayedState& state) {
-    const Animator* animator = object.Get<Animator>();
-    if (!animator || animator->LayerCount() == 0) return false;
-    const AnimatorStateInfo info = animator->GetCurrentStateInfo(0);
+const Component* Player(const SceneObject& object) { return object.Get<Animator>(); }
+
+bool BaseState(const Component& player, PlayedState& state) {
+    const auto& animator = static_cast<const Animator&>(player);
+    if (animator.LayerCount() == 0) return false;
+    const AnimatorStateInfo info = animator.GetCurrentStateInfo(0);
     state = {info.name, info.nameHash, info.normalizedTime};
     return true;
 }
 
-float FloatParameter(const SceneObject& object, std::string_view name) {
-    const Animator* animator = object.Get<Animator>();
-    return animator ? animator->GetFloat(name) : 0.0f;
+float FloatParameter(const Component& player, std::string_view name) {
+    return static_cast<const Animator&>(player).GetFloat(name);
 }
 
 const bool installed = [] {
-    PlayedAnimation::Install({&BaseState, &FloatParameter});
+    PlayedAnimation::Install({&Player, &BaseState, &FloatParameter});
     return true;
 }();
 }  // namespace

@@ -123,6 +123,7 @@ void Internal::DestroyTree(SceneObject& root) {
         auto& siblings = root.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &root), siblings.end());
         root.parent = nullptr;
+        root.transform->WorldMoved();
     }
     e.graveyard.insert(e.graveyard.end(), tree.begin(), tree.end());
 }

@@ -11,12 +11,16 @@ PlayedAnimationAnswers& Answers() {
 
 void PlayedAnimation::Install(PlayedAnimationAnswers answers) { Answers() = answers; }
 
-bool PlayedAnimation::BaseState(const SceneObject& object, PlayedState& state) {
-    return Answers().baseState && Answers().baseState(object, state);
+const Component* PlayedAnimation::Player(const SceneObject& object) {
+    return Answers().player ? Answers().player(object) : nullptr;
 }
 
-float PlayedAnimation::FloatParameter(const SceneObject& object, std::string_view name) {
-    return Answers().floatParameter ? Answers().floatParameter(object, name) : 0.0f;
+bool PlayedAnimation::BaseState(const Component& player, PlayedState& state) {
+    return Answers().baseState && Answers().baseState(player, state);
+}
+
+float PlayedAnimation::FloatParameter(const Component& player, std::string_view name) {
+    return Answers().floatParameter ? Answers().floatParameter(player, name) : 0.0f;
 }
 
 }  // namespace hg

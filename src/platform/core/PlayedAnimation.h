@@ -8,6 +8,7 @@
 
 namespace hg {
 
+class Component;
 class SceneObject;
 
 struct PlayedState {
@@ -17,16 +18,20 @@ struct PlayedState {
 };
 
 struct PlayedAnimationAnswers {
-    // The current state of the object's base layer; false when nothing plays.
-    bool (*baseState)(const SceneObject& object, PlayedState& state) = nullptr;
-    // A float parameter of what animates the object; 0 for a name it lacks.
-    float (*floatParameter)(const SceneObject& object, std::string_view name) = nullptr;
+    // The component that animates the object; null when there is none.
+    const Component* (*player)(const SceneObject& object) = nullptr;
+    // The current state of the player's base layer; false when nothing plays.
+    bool (*baseState)(const Component& player, PlayedState& state) = nullptr;
+    // A float parameter of the player; 0 for a name it lacks.
+    float (*floatParameter)(const Component& player, std::string_view name) = nullptr;
 };
 
+// A follower may keep the player it found (as a Ref) and ask it directly each frame.
 namespace PlayedAnimation {
 void Install(PlayedAnimationAnswers answers);
-bool BaseState(const SceneObject& object, PlayedState& state);
-float FloatParameter(const SceneObject& object, std::string_view name);
+const Component* Player(const SceneObject& object);
+bool BaseState(const Component& player, PlayedState& state);
+float FloatParameter(const Component& player, std::string_view name);
 }  // namespace PlayedAnimation
 
 }  // namespace hg

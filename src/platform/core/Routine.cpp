@@ -1,13 +1,52 @@
 #include "platform/core/Routine.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <new>
+#include <vector>
 
 #include "platform/core/internal/EngineImpl.h"
 
 namespace hg {
 
 using Internal = EngineAccess::Internal;
+
+namespace {
+// Frames by size class. A frame that ends goes back to its class's list and is kept
+// for the life of the process: as many as were ever alive at once.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kLargestPooledFrame = 4096;
+
+// Never destroyed: frames handed back during exit still find their lists.
+std::vector<void*>& FreeFrames(std::size_t size) {
+    static auto* lists = new std::array<std::vector<void*>, kLargestPooledFrame / kFrameGrain>;
+    return (*lists)[(size - 1) / kFrameGrain];
+}
+
+bool Pooled(std::size_t size) { return size > 0 && size <= kLargestPooledFrame; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    if (!Pooled(size)) return ::operator new(size);
+    std::vector<void*>& list = FreeFrames(size);
+    if (list.empty()) return ::operator new(((size - 1) / kFrameGrain + 1) * kFrameGrain);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!Pooled(size)) {
+        ::operator delete(frame);
+        return;
+    }
+    try {
+        FreeFrames(size).push_back(frame);
+    } catch (const std::bad_alloc&) {
+        ::operator delete(frame);
+    }
+}
 
 namespace {
 void BeginWait(Routine::Handle h, WaitKind kind, double until) {

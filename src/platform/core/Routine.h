@@ -11,6 +11,7 @@
 // 0 s resumes on the next frame even while the time scale is 0. A routine may
 // `co_await` another routine; it resumes once that one has finished.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -44,6 +45,11 @@ public:
         uint64_t seq = 0;                      // its start order
         bool finished = false;
         bool running = false;  // on the call stack right now
+
+        // Frames come from a pool on the frame loop's thread, so routines a running
+        // level starts again and again allocate nothing once their sizes have been seen.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

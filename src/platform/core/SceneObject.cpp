@@ -46,6 +46,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPose) {
     }
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    transform->WorldMoved();
     if (keepWorldPose) {
         transform->SetPosition(worldPosition);
         transform->SetRotation(worldRotation);

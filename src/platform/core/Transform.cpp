@@ -9,14 +9,48 @@
 
 namespace hg {
 
+void Transform::LocalChanged() {
+    ++version;
+    WorldMoved();
+}
+
+void Transform::WorldMoved() {
+    ++worldVersion;
+    if (cache.stale) return;
+    cache.stale = true;
+    cache.inverseStale = true;
+    for (const SceneObject* child : Owner().Children()) child->GetTransform().WorldMoved();
+}
+
+const Transform::WorldCache& Transform::World() const {
+    if (!cache.stale) return cache;
+    const Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+                       glm::scale(Mat4(1), localScale);
+    if (const Transform* p = Parent()) {
+        const WorldCache& up = p->World();
+        cache.matrix = up.matrix * local;
+        cache.position = Vec3(up.matrix * Vec4(localPosition, 1));
+        cache.rotation = glm::normalize(up.rotation * localRotation);
+        cache.scale = up.scale * localScale;
+    } else {
+        cache.matrix = local;
+        cache.position = localPosition;
+        cache.rotation = localRotation;
+        cache.scale = localScale;
+    }
+    cache.stale = false;
+    cache.inverseStale = true;
+    return cache;
+}
+
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition = p;
-    ++version;
+    LocalChanged();
 }
 
 void Transform::SetLocalRotation(Quat q) {
     localRotation = glm::normalize(q);
-    ++version;
+    LocalChanged();
 }
 
 Vec3 Transform::LocalEulerAngles() const { return Math::ToEuler(localRotation); }
@@ -24,31 +58,28 @@ void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Math::FromE
 
 void Transform::SetLocalScale(Vec3 s) {
     localScale = s;
-    ++version;
+    LocalChanged();
 }
 
-Mat4 Transform::LocalToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1), localScale);
-    const Transform* p = Parent();
-    return p ? p->LocalToWorld() * local : local;
+Mat4 Transform::LocalToWorld() const { return World().matrix; }
+
+Mat4 Transform::WorldToLocal() const {
+    const WorldCache& w = World();
+    if (w.inverseStale) {
+        cache.inverse = glm::inverse(w.matrix);
+        cache.inverseStale = false;
+    }
+    return cache.inverse;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
-
-Vec3 Transform::Position() const {
-    const Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
-}
+Vec3 Transform::Position() const { return World().position; }
 
 void Transform::SetPosition(Vec3 p) {
     const Transform* parent = Parent();
     SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
 }
 
-Quat Transform::Rotation() const {
-    const Transform* p = Parent();
-    return p ? glm::normalize(p->Rotation() * localRotation) : localRotation;
-}
+Quat Transform::Rotation() const { return World().rotation; }
 
 void Transform::SetRotation(Quat q) {
     const Transform* p = Parent();
@@ -63,10 +94,7 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetRotation(q);
 }
 
-Vec3 Transform::LossyScale() const {
-    const Transform* p = Parent();
-    return p ? p->LossyScale() * localScale : localScale;
-}
+Vec3 Transform::LossyScale() const { return World().scale; }
 
 Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }

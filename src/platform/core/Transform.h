@@ -66,14 +66,40 @@ public:
     // Counts every change of this transform's local pose; physics uses it to notice
     // objects moved by hand.
     uint32_t Version() const { return version; }
+    // Changes with every change of the world pose: of this transform's local pose, of an
+    // ancestor's, or of its parent. Equal values from two reads mean the same world pose.
+    uint32_t WorldVersion() const {
+        if (cache.stale) World();
+        return worldVersion;
+    }
 
     static void Describe(TypeInfo<Transform>& t);
 
 private:
+    friend class SceneObject;
+    friend struct EngineAccess;
+
+    // The world pose is cached and worked out again on the first read after a change.
+    // A stale transform's descendants are stale too, so marking stops at a stale one.
+    struct WorldCache {
+        Mat4 matrix{1};
+        Mat4 inverse{1};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 position{0};
+        Vec3 scale{1};
+        bool stale = true;
+        bool inverseStale = true;
+    };
+    void LocalChanged();
+    void WorldMoved();  // this transform's world pose changed, and so its descendants'
+    const WorldCache& World() const;
+
     Vec3 localPosition{0};
     Quat localRotation{1, 0, 0, 0};
     Vec3 localScale{1};
     uint32_t version = 0;
+    uint32_t worldVersion = 0;
+    mutable WorldCache cache;
 };
 
 }  // namespace hg

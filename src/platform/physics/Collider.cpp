@@ -65,7 +65,9 @@ Collider::~Collider() {
 }
 
 void Collider::Describe(TypeInfo<Collider>& t) {
-    t.base<Behaviour>().field("center", &Collider::center).field("isTrigger", &Collider::isTrigger);
+    t.base<Behaviour>().field("center", &Collider::center).field("isTrigger", &Collider::isTrigger)
+        .field("meetsTriggers", &Collider::meetsTriggers)
+        .field("contactLayers", &Collider::contactLayers);
 }
 HG_REGISTER_TYPE(Collider)
 

@@ -13,6 +13,7 @@
 // Disabling a collider, deactivating its object or destroying it ends its contacts
 // without an exit; enabled again while still overlapping, it gets a fresh enter.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -42,6 +43,12 @@ class Collider : public Behaviour {
 public:
     Vec3 center{0};          // the shape's middle in the object's local frame (scaled with it)
     bool isTrigger = false;  // reports overlaps, pushes nothing, never hit by queries
+    // On a trigger: false keeps it from meeting other triggers, for a volume that only
+    // watches bodies. Bullet then never tests those pairs.
+    bool meetsTriggers = true;
+    // The layers, by name, of the colliders it has contacts with; empty: every layer.
+    // Names and layers are read as the collider joins the world or its shape is rebuilt.
+    std::vector<std::string> contactLayers;
 
     virtual ColliderShape Shape() const = 0;
     // The Rigidbody on this object or its nearest ancestor with one; null for a static collider.

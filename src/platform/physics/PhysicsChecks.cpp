@@ -1,10 +1,12 @@
 // What the content validator checks of physics content: no object carries so many
 // colliders that the physics step slows to a crawl (their pairs and a body's compound
-// shape grow with the square of the count), and every body has a mass it can move with.
+// shape grow with the square of the count), contact layers name layers that exist, and
+// every body has a mass it can move with.
 #include <cmath>
 #include <string>
 
 #include "platform/assets/ContentChecks.h"
+#include "platform/assets/Layers.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Value.h"
 #include "platform/physics/Collider.h"
@@ -28,6 +30,16 @@ void CheckColliderCount(const Component& component, std::vector<std::string>& pr
 }
 
 const ContentTypeCheckRegistrar colliderCounts("Collider", CheckColliderCount);
+
+void CheckContactLayers(const Component& component, std::vector<std::string>& problems) {
+    for (const std::string& name : static_cast<const Collider&>(component).contactLayers) {
+        if (Layers::NameToLayer(name) >= 0) continue;
+        problems.push_back("object \"" + component.Owner().Name() + "\": \"contactLayers\" names no layer \"" + name +
+                           "\"");
+    }
+}
+
+const ContentTypeCheckRegistrar contactLayers("Collider", CheckContactLayers);
 
 // The world would move such a body as if it weighed 1 kg.
 void CheckMass(const Component& component, std::vector<std::string>& problems) {

@@ -18,7 +18,10 @@ constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
 }  // namespace
 
 PhysicsWorld::Impl::Impl() {
+    filter.world = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Bounds of sleeping objects stay as they are; whatever moves them updates them.
+    world.setForceUpdateAllAabbs(false);
     world.setGravity(ToBt(kDefaultGravity));
 }
 
@@ -69,6 +72,7 @@ void PhysicsWorld::Add(Collider& collider) {
     }
     w.colliders[slot] = Impl::ColliderEntry{};
     w.colliders[slot].collider = &collider;
+    w.colliders[slot].transform = &collider.GetTransform();
     collider.slot = slot;
     w.QueueResolve(slot);
     w.QueueBuild(slot);

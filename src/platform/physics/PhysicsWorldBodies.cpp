@@ -119,10 +119,11 @@ void Impl::Rebuild(int slot) {
 
     const int category = rb.isKinematic ? kSolidKinematic : kSolidDynamic;
     world.addRigidBody(&body, category, MaskOf(category));
-    body.forceActivationState(rb.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
     b.inWorld = true;
     b.stamp = StampOf(object, nullptr);
+    b.worldVersion = object.GetTransform().WorldVersion();
     b.scale = object.GetTransform().LossyScale();
 }
 

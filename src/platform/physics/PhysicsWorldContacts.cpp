@@ -16,6 +16,8 @@ void Impl::AddTouching(int c0, int c1, const btPersistentManifold* manifold) {
     if (c0 < 0 || c1 < 0 || c0 == c1) return;
     const ColliderEntry& e0 = colliders[c0];
     const ColliderEntry& e1 = colliders[c1];
+    // A body's object answers the broadphase for all its parts; each part's own layers count.
+    if (!LayersMeet(e0.layers, e1.layers)) return;
     Pair p;
     const uint32_t s0 = e0.collider->serial;
     const uint32_t s1 = e1.collider->serial;

@@ -123,6 +123,9 @@ void Impl::Build(int slot) {
     e.scale = pose.scale;
     e.pose = pose;
     e.stamp = StampOf(c.Owner(), BodyObject(body));
+    e.worldVersion = c.GetTransform().WorldVersion();
+    const int layer = c.Layer();
+    e.layers = {layer >= 0 && layer < 32 ? 1u << layer : 0u, ContactMaskOf(c)};
     e.shape = MakeShape(c, pose.scale, e.mesh);
     if (!e.shape) return;
 
@@ -156,7 +159,7 @@ void Impl::Build(int slot) {
     e.object->setUserIndex2(body);
     e.object->setWorldTransform(worldPose);
     e.object->setInterpolationWorldTransform(worldPose);
-    world.addCollisionObject(e.object.get(), category, MaskOf(category));
+    world.addCollisionObject(e.object.get(), category, MaskOf(category, c));
 }
 
 // One pass over the queues; work done may queue more, and Flush passes again.

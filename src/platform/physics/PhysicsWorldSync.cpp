@@ -11,6 +11,15 @@ namespace hg {
 
 namespace {
 uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+
+// Within rounding of each other: what a pose read back and asked for again comes to.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    constexpr btScalar kApart = 1e-6f;  // scene units, and quaternion components
+    const btQuaternion qa = a.getRotation();
+    const btQuaternion qb = b.getRotation();
+    const btScalar turn = std::min((qa - qb).length2(), (qa + qb).length2());
+    return (a.getOrigin() - b.getOrigin()).length2() < kApart * kApart && turn < kApart * kApart;
+}
 }  // namespace
 
 using Impl = PhysicsWorld::Impl;
@@ -36,7 +45,7 @@ btTransform Impl::WorldPoseOf(const SceneObject& object) {
 void Impl::Teleport(BodyEntry& b, const btTransform& bodyPose) {
     b.body->setWorldTransform(bodyPose);
     b.body->setInterpolationWorldTransform(bodyPose);
-    if (!b.rigidbody->isKinematic) b.body->activate(true);
+    b.body->activate(true);
 }
 
 void Impl::SyncBodies() {
@@ -55,7 +64,9 @@ void Impl::SyncBodies() {
         BodyEntry& b = bodies[slot];
         if (!b.rigidbody || !b.inWorld) continue;
         const SceneObject& object = b.rigidbody->Owner();
-        const Stamp stamp = StampOf(object, nullptr);
+        const uint32_t moved = object.GetTransform().WorldVersion();
+        const Stamp stamp = moved == b.worldVersion ? b.stamp : StampOf(object, nullptr);
+        b.worldVersion = moved;
         if (stamp != b.stamp) {
             b.stamp = stamp;
             const Transform& t = object.GetTransform();
@@ -69,14 +80,18 @@ void Impl::SyncBodies() {
             if (!(target == b.body->getWorldTransform())) Teleport(b, target);
         }
         if (b.movePosition || b.moveRotation) {
-            btTransform objectPose = BodyObjectPose(b);
+            const btTransform current = BodyObjectPose(b);
+            btTransform objectPose = current;
             if (b.movePosition) objectPose.setOrigin(ToBt(*b.movePosition));
             if (b.moveRotation) objectPose.setRotation(ToBt(*b.moveRotation));
             b.movePosition.reset();
             b.moveRotation.reset();
             if (b.rigidbody->isKinematic) {
+                // Asked to stay where it is: no move, so an idle body may sleep.
+                if (SamePose(objectPose, current)) continue;
                 // Only the target: Bullet gives the body the velocity that gets it there.
                 b.body->setWorldTransform(objectPose * b.offset);
+                b.body->activate(true);
                 b.movedThisStep = true;
             } else {
                 Teleport(b, objectPose * b.offset);
@@ -96,6 +111,10 @@ void Impl::SyncColliders() {
             QueueBuild(slot);
             continue;
         }
+        // An unmoved Transform keeps its collider where Bullet has it.
+        const uint32_t moved = e.transform->WorldVersion();
+        if (moved == e.worldVersion) continue;
+        e.worldVersion = moved;
         const Stamp stamp = StampOf(c.Owner(), BodyObject(e.body));
         if (stamp == e.stamp) continue;
         if (!stamp.reached || stamp.structure != e.stamp.structure) QueueResolve(slot);
@@ -115,10 +134,15 @@ void Impl::SyncColliders() {
         }
         BodyEntry& b = bodies[e.body];
         e.local = WorldPoseOf(b.rigidbody->Owner()).inverseTimes(ToBt(pose.position, pose.rotation));
-        if (e.object || !b.inWorld) continue;
+        if (!b.inWorld) continue;
+        if (e.object) {
+            PlaceCarried(b, e);
+            continue;
+        }
         if (b.compound) {
             const auto child = std::find(b.solids.begin(), b.solids.end(), slot) - b.solids.begin();
             b.compound->updateChildTransform(static_cast<int>(child), e.local, true);
+            b.body->activate(true);
         } else {
             // The one collider moved within its object: the object stays, the body shifts.
             const btTransform objectPose = BodyObjectPose(b);
@@ -130,16 +154,32 @@ void Impl::SyncColliders() {
     Flush();
 }
 
+void Impl::PlaceCarried(const BodyEntry& b, ColliderEntry& e) {
+    const btTransform pose = BodyObjectPose(b) * e.local;
+    e.object->setWorldTransform(pose);
+    e.object->setInterpolationWorldTransform(pose);
+    world.updateSingleAabb(e.object.get());
+}
+
+// A sleeping body's colliders sleep with it: Bullet then leaves their bounds alone and
+// tests them only against things awake. They are placed once more as the body falls asleep.
 void Impl::MoveCarriedColliders() {
     for (const BodyEntry& b : bodies) {
         if (!b.rigidbody || !b.inWorld || b.carried.empty()) continue;
+        const bool awake = b.body->isActive();
         const btTransform objectPose = BodyObjectPose(b);
         for (int s : b.carried) {
             ColliderEntry& e = colliders[s];
-            if (!e.object) continue;
+            if (!e.object || (!awake && !e.object->isActive())) continue;
             const btTransform pose = objectPose * e.local;
             e.object->setWorldTransform(pose);
             e.object->setInterpolationWorldTransform(pose);
+            if (awake) {
+                e.object->forceActivationState(ACTIVE_TAG);
+            } else {
+                world.updateSingleAabb(e.object.get());
+                e.object->forceActivationState(ISLAND_SLEEPING);
+            }
         }
     }
 }
@@ -151,15 +191,22 @@ void Impl::SyncAll() {
     MoveCarriedColliders();
 }
 
+// Bullet never puts a kinematic body to sleep: one that stood still through a step
+// (its velocity then reads 0) sleeps here until it is moved.
 void Impl::WriteBackPoses() {
     for (BodyEntry& b : bodies) {
         if (!b.rigidbody || !b.inWorld) continue;
-        if (b.rigidbody->isKinematic ? !b.movedThisStep : !b.body->isActive()) continue;
+        if (b.rigidbody->isKinematic && !b.movedThisStep) {
+            if (b.body->isActive()) b.body->setActivationState(ISLAND_SLEEPING);
+            continue;
+        }
+        if (!b.body->isActive()) continue;
         b.movedThisStep = false;
         const btTransform pose = BodyObjectPose(b);
         SceneObject& object = b.rigidbody->Owner();
         object.GetTransform().SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
         b.stamp = StampOf(object, nullptr);
+        b.worldVersion = object.GetTransform().WorldVersion();
     }
 }
 

@@ -45,7 +45,12 @@ void CharacterModel::Pose(float seconds) {
     motion.seconds = static_cast<float>(Time::GameTime());
     PoseKind kind = PoseKind::Locomotion;
     float normalizedTime = 0;
-    if (PlayedState state; PlayedAnimation::BaseState(Owner(), state)) {
+    const Component* animation = player.Get();
+    if (!animation) {
+        animation = PlayedAnimation::Player(Owner());
+        player = animation;
+    }
+    if (PlayedState state; animation && PlayedAnimation::BaseState(*animation, state)) {
         if (!stateKnown || state.nameHash != stateHash) {
             stateKnown = true;
             stateHash = state.nameHash;
@@ -53,21 +58,29 @@ void CharacterModel::Pose(float seconds) {
         }
         kind = stateKind;
         normalizedTime = state.normalizedTime;
-        if (!swimParameter.empty()) motion.swim = PlayedAnimation::FloatParameter(Owner(), swimParameter);
-        if (!carryParameter.empty()) motion.carry = PlayedAnimation::FloatParameter(Owner(), carryParameter);
+        if (!swimParameter.empty()) motion.swim = PlayedAnimation::FloatParameter(*animation, swimParameter);
+        if (!carryParameter.empty()) motion.carry = PlayedAnimation::FloatParameter(*animation, carryParameter);
     }
     const CharacterPose target = PoseFor(kind, normalizedTime, motion);
     // Poses ease into each other the way cross-fades would.
     pose = posed && seconds > 0 ? Blend(pose, target, 1 - std::exp(-seconds * 14)) : posed ? pose : target;
     posed = true;
-    BuildFigure(pose, height, figure);
+    figureStale = true;
+}
+
+const Figure& CharacterModel::PosedFigure() const {
+    if (figureStale) {
+        BuildFigure(pose, height, figure);
+        figureStale = false;
+    }
+    return figure;
 }
 
 void CharacterModel::Draw(DrawList& list, const DrawView&) const {
     const Mat4 world = GetTransform().LocalToWorld();
     const Color mouth{skinColor.r * 0.6f, skinColor.g * 0.4f, skinColor.b * 0.4f, skinColor.a};
     const std::array<Color, 7> colors = {skinColor, shirtColor, trousersColor, shoesColor, hairColor, eyeColor, mouth};
-    for (const BodyPart& part : figure) {
+    for (const BodyPart& part : PosedFigure()) {
         list.AddMesh({PrimitiveMesh::Box, nullptr, {}, true, world * part.transform,
                       colors[static_cast<size_t>(part.color)]});
     }

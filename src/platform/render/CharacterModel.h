@@ -32,6 +32,7 @@
 //   drive, driving, steer                                 Drive (seated, hands on a wheel)
 //   paddle, raft, rowing                                  Paddle
 //   sit                                                   Sit
+//   watch, lookout, search                                Watch (a hand shading the eyes, looking about)
 //   crouch, sneak                                         Crouch (walks crouched when moving)
 //   airborne, jump                                        Airborne
 //   alert, fightstance, stance, fight, guard              Stance (fists up)
@@ -69,7 +70,7 @@ public:
     // The figure as last posed, in the object's frame (feet at the origin). The render
     // step poses every live model in each animation step, and one that became live
     // after it before drawing it.
-    const Figure& PosedFigure() const { return figure; }
+    const Figure& PosedFigure() const;
 
     static void Describe(TypeInfo<CharacterModel>& t);
 
@@ -79,6 +80,7 @@ private:
     void Pose(float gameSeconds);
 
     bool posed = false;
+    Ref<const Component> player;  // what animates the object, once found
     Vec3 lastPosition{0};
     float speed = 0;   // scene units per second over the ground, eased
     float stride = 0;  // 0..1 through the walk cycle
@@ -87,7 +89,9 @@ private:
     uint32_t stateHash = 0;
     PoseKind stateKind = PoseKind::Locomotion;
     CharacterPose pose;
-    Figure figure{};
+    // Built from `pose` when first asked for after it changed.
+    mutable Figure figure{};
+    mutable bool figureStale = true;
 };
 
 }  // namespace hg

@@ -40,6 +40,7 @@ constexpr Keyword kKeywords[] = {
     {"drive", PoseKind::Drive}, {"driving", PoseKind::Drive}, {"steer", PoseKind::Drive},
     {"paddle", PoseKind::Paddle}, {"raft", PoseKind::Paddle}, {"rowing", PoseKind::Paddle},
     {"sit", PoseKind::Sit},
+    {"watch", PoseKind::Watch}, {"lookout", PoseKind::Watch}, {"search", PoseKind::Watch},
     {"crouch", PoseKind::Crouch}, {"sneak", PoseKind::Crouch},
     {"airborne", PoseKind::Airborne}, {"jump", PoseKind::Airborne},
     {"alert", PoseKind::Stance}, {"fightstance", PoseKind::Stance}, {"stance", PoseKind::Stance},
@@ -341,6 +342,17 @@ CharacterPose Crouching(const CharacterMotion& m) {
     return p;
 }
 
+// Looking about: a hand shading the eyes, the torso turning one way, then the other.
+CharacterPose Watching(float t, const CharacterMotion& m) {
+    CharacterPose p = Standing(m);
+    const float look = std::sin(kTau * Fraction(t * 0.5f));
+    p.twist = 35 * look;
+    p.headPitch = -8;
+    p.rightArm = Limb(150, 20, 125);
+    p.leftArm = Limb(5, 10, 20);
+    return p;
+}
+
 CharacterPose InTheAir() {
     CharacterPose p;
     p.drop = -0.08f;
@@ -407,6 +419,7 @@ CharacterPose PoseFor(PoseKind kind, float t, const CharacterMotion& m) {
         case PoseKind::Drive: p = Driving(m); break;
         case PoseKind::Paddle: p = Paddling(t, m); break;
         case PoseKind::Sit: p = Sitting(); break;
+        case PoseKind::Watch: p = Watching(t, m); break;
     }
     if (m.carry > 0 && kind != PoseKind::Carry && kind != PoseKind::Cradle) {
         CharacterPose carrying = p;

@@ -12,7 +12,7 @@ namespace hg {
 
 enum class PoseKind {
     Locomotion, Crouch, Airborne, Stance, Punch, PunchLeft, Swing, Kick, Chokehold, Uppercut, Throw, Aim, Recoil,
-    KnockedOut, Dead, Swim, Carry, PickUp, Pull, Kneel, Water, Work, Shop, Drive, Paddle, Sit,
+    KnockedOut, Dead, Swim, Carry, PickUp, Pull, Kneel, Water, Work, Shop, Drive, Paddle, Sit, Watch,
     Cradle,  // carries a small child in the crook of both arms
 };
 

@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/UILabel.h"
+#include "platform/assets/Layers.h"
 #include "player/PlayerController.h"
 #include "screens/UIController.h"
 
@@ -42,6 +43,7 @@ public:
         if (options.player) {
             player = &s.Object("Player");
             player->SetTag("Player");
+            if (const int layer = Layers::NameToLayer("Player"); layer >= 0) player->SetLayer(layer);
             auto& capsule = player->Add<CapsuleCollider>();
             capsule.center = Vec3(0, 0.9f, 0);
             capsule.radius = 0.3f;

@@ -80,6 +80,36 @@ TEST(Transform, ChildKeepsItsWorldPoseWhenReparentedWithKeep) {
     ExpectNear(child.GetTransform().Position(), parent.GetTransform().TransformPoint(Vec3(1, 2, 3)));
 }
 
+// The world pose is cached: every move of the object, of an ancestor, or of its
+// parent shows in the next read, however many moves came between two reads.
+TEST(Transform, AGrandchildsWorldPoseFollowsEveryMoveAboveIt) {
+    SceneTestContext s;
+    SceneObject& root = s.Object("Root");
+    SceneObject& middle = s.Object("Middle", &root);
+    SceneObject& leaf = s.Object("Leaf", &middle);
+    middle.GetTransform().SetLocalPosition(Vec3(0, 0, 2));
+    leaf.GetTransform().SetLocalPosition(Vec3(1, 0, 0));
+    Transform& t = leaf.GetTransform();
+    ExpectNear(t.Position(), Vec3(1, 0, 2));
+    const uint32_t before = t.WorldVersion();
+    EXPECT_EQ(t.WorldVersion(), before) << "nothing moved";
+
+    root.GetTransform().SetPosition(Vec3(5, 0, 0));
+    root.GetTransform().SetEulerAngles(Vec3(0, 90, 0));  // no read between the two moves
+    EXPECT_NE(t.WorldVersion(), before);
+    ExpectNear(t.Position(), Vec3(7, 0, -1));
+    middle.GetTransform().SetLocalPosition(Vec3(0, 0, 3));
+    ExpectNear(t.Position(), Vec3(8, 0, -1));
+    ExpectNear(t.InverseTransformPoint(Vec3(8, 0, -1)), Vec3(0));
+
+    SceneObject& other = s.Object("Other");
+    other.GetTransform().SetPosition(Vec3(0, 10, 0));
+    const uint32_t parented = t.WorldVersion();
+    leaf.SetParent(&other, false);
+    EXPECT_NE(t.WorldVersion(), parented);
+    ExpectNear(t.Position(), Vec3(1, 10, 0));
+}
+
 TEST(Transform, PointsAndDirectionsConvertBetweenFrames) {
     SceneTestContext s;
     Transform& t = s.Object().GetTransform();

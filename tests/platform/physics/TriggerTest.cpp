@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PhysicsTestSupport.h"
+#include "platform/assets/Layers.h"
 
 namespace hg {
 namespace {
@@ -98,6 +99,89 @@ TEST_F(Triggers, ReachTheColliderObjectAndItsBodysObject) {
     EXPECT_EQ(crateLog.lines.at(0), "TriggerEnter ActionZone");
     // The zone moves with the body and never touches the body's own ball.
     EXPECT_EQ(zoneLog.Count("TriggerEnter Player"), 0);
+}
+
+TEST_F(Triggers, AVolumeThatMeetsNoTriggersStillMeetsBodies) {
+    for (bool meets : {true, false}) {
+        SCOPED_TRACE(meets ? "meets triggers" : "meets no triggers");
+        BoxCollider& watch = Box("Watch", Vec3(0), Vec3(2), true);
+        watch.meetsTriggers = meets;
+        auto& watchLog = watch.Owner().Add<ContactLog>();
+        // A ball carrying a trigger zone on a child crosses the volume.
+        Rigidbody& ball = Ball("Ball", Vec3(-4, 0, 0));
+        SceneObject& zone = s.Object("Zone", &ball.Owner());
+        zone.Add<SphereCollider>().isTrigger = true;
+        auto& zoneLog = zone.Add<ContactLog>();
+        ball.SetVelocity(Vec3(kSpeed, 0, 0));
+        s.Simulate(1.5);
+        EXPECT_EQ(watchLog.Count("TriggerEnter Ball"), 1);
+        EXPECT_EQ(watchLog.Count("TriggerEnter Zone"), meets ? 1 : 0);
+        EXPECT_EQ(zoneLog.Count("TriggerEnter Watch"), meets ? 1 : 0);
+        SceneObject::Destroy(watch.Owner());
+        SceneObject::Destroy(ball.Owner());
+        s.Frames(1);
+    }
+}
+
+// The shipped layer names: the test data folder has none.
+TEST(TriggerLayers, AVolumeMeetsOnlyItsContactLayersAndIsNotMetByTheRest) {
+    SceneTestContext s{ShippedContentOptions()};
+    auto ball = [&](const std::string& name, const std::string& layer, float z) -> Rigidbody& {
+        SceneObject& o = s.Object(name);
+        o.SetLayer(Layers::NameToLayer(layer));
+        o.GetTransform().SetPosition(Vec3(-4, 0, z));
+        o.Add<SphereCollider>().radius = 0.3f;
+        auto& body = o.Add<Rigidbody>();
+        body.useGravity = false;
+        return body;
+    };
+    SceneObject& watch = s.Object("Watch");
+    auto& box = watch.Add<BoxCollider>();
+    box.size = Vec3(2, 2, 6);
+    box.isTrigger = true;
+    box.contactLayers = {"Player"};
+    auto& watchLog = watch.Add<ContactLog>();
+    Rigidbody& hero = ball("Hero", "Player", -1);
+    Rigidbody& thug = ball("Thug", "Enemy", 1);
+    auto& thugLog = thug.Owner().Add<ContactLog>();
+    s.Frames(1);
+    hero.SetVelocity(Vec3(kSpeed, 0, 0));
+    thug.SetVelocity(Vec3(kSpeed, 0, 0));
+    s.Simulate(1.5);
+    EXPECT_EQ(watchLog.Count("TriggerEnter Hero"), 1);
+    EXPECT_EQ(watchLog.Count("TriggerExit Hero"), 1);
+    EXPECT_EQ(watchLog.Count("TriggerEnter Thug"), 0);
+    EXPECT_TRUE(thugLog.lines.empty()) << ::testing::PrintToString(thugLog.lines);
+}
+
+// A kinematic body left standing sleeps: what comes to it is still met, and moving it
+// again carries its volume with it.
+TEST_F(Triggers, AStillKinematicBodyKeepsMeetingAndMovesWhenMovedAgain) {
+    Rigidbody& post = Ball("Post", Vec3(0));
+    post.isKinematic = true;
+    SceneObject& eye = s.Object("Eye", &post.Owner());
+    eye.GetTransform().SetLocalPosition(Vec3(0, 0, 2));
+    eye.Add<BoxCollider>().isTrigger = true;
+    auto& eyeLog = eye.Add<ContactLog>();
+    auto& postLog = post.Owner().Add<ContactLog>();
+    s.Simulate(3);  // long enough for any body to fall asleep
+    EXPECT_TRUE(eyeLog.lines.empty()) << ::testing::PrintToString(eyeLog.lines);
+
+    Rigidbody& ball = Ball("Visitor", Vec3(-4, 0, 2), 0.3f);
+    ball.SetVelocity(Vec3(kSpeed, 0, 0));
+    s.Simulate(0.7);
+    EXPECT_EQ(eyeLog.Count("TriggerEnter Visitor"), 1);
+    SceneObject::Destroy(ball.Owner());
+    s.Frames(1);
+
+    auto& mark = Box("Mark", Vec3(10, 0, 2), Vec3(1), true).Owner().Add<ContactLog>();
+    s.Simulate(1);
+    EXPECT_TRUE(mark.lines.empty());
+    post.MovePosition(Vec3(10, 0, 0));
+    s.Simulate(0.1);
+    EXPECT_EQ(mark.Count("TriggerEnter Eye"), 1);
+    EXPECT_EQ(postLog.Count("TriggerEnter Mark"), 1);
+    EXPECT_NEAR(Math::Distance(eye.GetTransform().Position(), Vec3(10, 0, 2)), 0, 1e-4f);
 }
 
 // Each way a contact may end without an exit; `back` undoes it, or is empty when it

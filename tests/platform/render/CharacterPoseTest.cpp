@@ -26,27 +26,37 @@ float Difference(const Figure& a, const Figure& b) {
     return most;
 }
 
-TEST(CharacterPose, EveryBaseStateOfThePlayersAnimatorHasAPoseOfItsOwn) {
-    std::ifstream file(std::string(HG_CONTENT_DIR) + "/animators/player.json");
-    ASSERT_TRUE(file) << "content/animators/player.json";
-    const auto controller = nlohmann::json::parse(file);
+// Every state of an animator's base layer but its resting one (which stands, walks or
+// runs by speed) takes a pose of its own that moves a part well away from standing.
+void ExpectEveryBaseStatePosed(const std::string& file, const std::string& resting) {
+    std::ifstream in(std::string(HG_CONTENT_DIR) + "/" + file);
+    ASSERT_TRUE(in) << "content/" << file;
+    const auto controller = nlohmann::json::parse(in);
     const Figure standing = FigureOf(PoseKind::Locomotion, 0);
     int checked = 0;
     for (const auto& state : controller["layers"][0]["states"]) {
         const std::string name = state["name"];
         const PoseKind kind = PoseKindOf(name);
-        if (name == "Free Movement") {
-            EXPECT_EQ(kind, PoseKind::Locomotion);
+        if (name == resting) {
+            EXPECT_EQ(kind, PoseKind::Locomotion) << file;
             continue;
         }
-        EXPECT_NE(kind, PoseKind::Locomotion) << name << " would just stand";
+        EXPECT_NE(kind, PoseKind::Locomotion) << file << ": " << name << " would just stand";
         // Somewhere in its clip every pose moves a part well away from standing.
         float most = 0;
         for (float t : {0.1f, 0.3f, 0.5f, 0.7f, 0.95f}) most = std::max(most, Difference(FigureOf(kind, t), standing));
-        EXPECT_GT(most, 0.15f) << name;
+        EXPECT_GT(most, 0.15f) << file << ": " << name;
         ++checked;
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_GT(checked, 0) << file;
+}
+
+TEST(CharacterPose, EveryBaseStateOfThePlayersAnimatorHasAPoseOfItsOwn) {
+    ExpectEveryBaseStatePosed("animators/player.json", "Free Movement");
+}
+
+TEST(CharacterPose, EveryBaseStateOfTheEnemiesAnimatorHasAPoseOfItsOwn) {
+    ExpectEveryBaseStatePosed("animators/enemy.json", "Idle");
 }
 
 TEST(CharacterPose, StateNamesPickTheirPoses) {
@@ -63,6 +73,8 @@ TEST(CharacterPose, StateNamesPickTheirPoses) {
         {"WaterGround", PoseKind::Water},           {"WorkingOnTable", PoseKind::Work},
         {"Driving", PoseKind::Drive},               {"Alert", PoseKind::Stance},
         {"Cradle Baby", PoseKind::Cradle},          {"CarryBaby", PoseKind::Cradle},
+        {"Watch", PoseKind::Watch},                 {"FightStance", PoseKind::Stance},
+        {"SwingB", PoseKind::Swing},                {"GetHit", PoseKind::Recoil},
         {"Idle", PoseKind::Locomotion},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(PoseKindOf(name), kind) << name;

@@ -66,11 +66,27 @@ struct PhysicsWorld::Impl {
         kAllCategories = (1 << 5) - 1,
     };
     static int MaskOf(int category);
+    // A collider's own object's mask: its category's, less triggers for a trigger that meets none.
+    static int MaskOf(int category, const Collider& c);
 
-    // Keeps a body's own parts from meeting each other, on top of the category masks.
+    // Keeps a body's own parts from meeting each other, and colliders whose contact
+    // layers leave each other out, on top of the category masks.
     struct PairFilter final : btOverlapFilterCallback {
+        const Impl* world = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
+    // What a Bullet object is on, and what it has contacts with, as layer bits (`meets`
+    // all set: anything, whatever layer it is on); a body's object answers for all the
+    // colliders making its shape.
+    struct LayerBits {
+        uint32_t layers = 0;
+        uint32_t meets = 0;
+    };
+    LayerBits LayerBitsOf(const btCollisionObject& object) const;
+    static bool Meets(LayerBits a, LayerBits b) { return a.meets == ~0u || (a.meets & b.layers) != 0; }
+    static bool LayersMeet(LayerBits a, LayerBits b) { return Meets(a, b) && Meets(b, a); }
+    // The contact layers of `c` as bits; unknown names are logged and left out.
+    static uint32_t ContactMaskOf(const Collider& c);
 
     // ---- Shapes ------------------------------------------------------------------------
 
@@ -78,6 +94,7 @@ struct PhysicsWorld::Impl {
     struct ShapeKey {
         ColliderShape shape = ColliderShape::Box;
         bool isTrigger = false;
+        bool meetsTriggers = true;
         Vec3 center{0};
         Vec3 size{0};
         float radius = 0;
@@ -86,7 +103,7 @@ struct PhysicsWorld::Impl {
         uint32_t meshVersion = 0;
 
         bool SameAs(const ShapeKey& o) const {
-            return shape == o.shape && isTrigger == o.isTrigger && Same(center, o.center) && Same(size, o.size) &&
+            return shape == o.shape && isTrigger == o.isTrigger && meetsTriggers == o.meetsTriggers && Same(center, o.center) && Same(size, o.size) &&
                    Same(radius, o.radius) && Same(height, o.height) && axis == o.axis && meshVersion == o.meshVersion;
         }
     };
@@ -95,6 +112,7 @@ struct PhysicsWorld::Impl {
         ShapeKey k;
         k.shape = c.Shape();
         k.isTrigger = c.isTrigger;
+        k.meetsTriggers = c.meetsTriggers;
         k.center = c.center;
         switch (k.shape) {
             case ColliderShape::Box: k.size = static_cast<const BoxCollider&>(c).size; break;
@@ -139,6 +157,7 @@ struct PhysicsWorld::Impl {
 
     struct ColliderEntry {
         Collider* collider = nullptr;  // null: a free slot
+        const Transform* transform = nullptr;  // the collider's
         int body = -1;                 // the body it belongs to; -1 for a static collider
         bool resolve = false;          // queued: find its body again
         bool build = false;            // queued: make its Bullet part again
@@ -150,6 +169,8 @@ struct PhysicsWorld::Impl {
         // The other colliders of a body are part of the body's shape.
         std::unique_ptr<btCollisionObject> object;
         Stamp stamp;                                      // up to the root, or to the body's object
+        uint32_t worldVersion = 0;                        // its Transform's when `stamp` was taken
+        LayerBits layers;                                 // as of its last build
         ColliderPose pose;                                // a static collider's pose as Bullet has it
         btTransform local = btTransform::getIdentity();  // on a body: its pose in the body object's frame
     };
@@ -178,6 +199,7 @@ struct PhysicsWorld::Impl {
         bool movedThisStep = false;
         BodySettings applied;
         Stamp stamp;
+        uint32_t worldVersion = 0;  // its object's Transform's when `stamp` was taken
         Vec3 scale{1};
         Vec3 velocityBeforeStep{0};
         std::optional<Vec3> movePosition;
@@ -290,6 +312,8 @@ struct PhysicsWorld::Impl {
     void MoveCarriedColliders();
     void SyncAll();
     void WriteBackPoses();
+    // Places a collider with its own object on its body's current pose.
+    void PlaceCarried(const BodyEntry& b, ColliderEntry& e);
 
     // ---- Contacts (PhysicsWorldContacts.cpp) -------------------------------------------
 
