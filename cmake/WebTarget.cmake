@@ -7,8 +7,8 @@ set_target_properties(hearthguard PROPERTIES SUFFIX ".html")
 set(HG_WEB_DIR ${CMAKE_SOURCE_DIR}/tools/web)
 target_link_options(hearthguard PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
-  -sEXPORTED_RUNTIME_METHODS=FS -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sEXPORTED_RUNTIME_METHODS=FS -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0 -lidbfs.js
   --pre-js ${HG_WEB_DIR}/pre.js --shell-file ${HG_WEB_DIR}/shell.html
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"

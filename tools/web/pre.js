@@ -32,12 +32,20 @@ Module['preRun'].push(function () {
 });
 
 // Each write copies the data folder to IndexedDB; writes during a copy are taken by one
-// more copy after it, so the last write always lands.
+// more copy after it, so the last write always lands. A copy fails when a file goes away
+// while it runs (SQLite's short-lived journal); it is tried again from the start.
 (function () {
   var copying = false;
   var again = false;
+  var failures = 0;
   function copied(error) {
-    if (error) console.warn('the data folder could not be kept: ' + error);
+    if (error) {
+      failures += 1;
+      if (failures < 5) again = true;
+      else console.warn('the data folder could not be kept: ' + error);
+    } else {
+      failures = 0;
+    }
     if (again) {
       again = false;
       FS.syncfs(false, copied);
