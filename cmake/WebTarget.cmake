@@ -9,6 +9,8 @@ target_link_options(hearthguard PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sEXPORTED_RUNTIME_METHODS=FS -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0 -lidbfs.js
+  # What SDL's audio code calls in emscripten's JavaScript library.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${HG_WEB_DIR}/library-functions.json
   --pre-js ${HG_WEB_DIR}/pre.js --shell-file ${HG_WEB_DIR}/shell.html
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/tests/scenarios"

@@ -26,6 +26,7 @@ import time
 from pathlib import Path
 
 from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
@@ -80,7 +81,10 @@ def browser(profile):
 def wait_for(driver, script, timeout):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        value = driver.execute_script(script)
+        try:
+            value = driver.execute_script(script)
+        except TimeoutException:
+            continue  # a scenario drawing in the canvas holds the page until it ends
         if value is not None and value is not False:
             return value
         time.sleep(0.2)
@@ -122,6 +126,42 @@ def main():
     base = f"http://127.0.0.1:{server.server_address[1]}"
     driver = browser(Path(work) / "profile")
     try:
+        # A first visit (nothing cached): the start scene's first frame, then a finger on the
+        # consent dialog's Yes button, which starts the audio and is stored.
+        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        driver.get(f"{base}/hearthguard.html")
+        first = wait_for(driver, "return window.Module && Module.hgFirstFrameMs", 120)
+        seconds = first / 1000.0 if first else None
+        loaded = driver.execute_script("return Module.hgDataReadMs") / 1000.0 if first else 0
+        results.check(seconds is not None and seconds < FIRST_FRAME_BUDGET_S, "start to the first frame",
+                      f"{seconds:.2f} s, the files loaded after {loaded:.2f} s (budget {FIRST_FRAME_BUDGET_S} s)"
+                      if seconds else "no frame")
+        results.check(not any("no WebGL 2" in line for line in driver.execute_script("return Module.hgOutput")),
+                      "the game draws with WebGL 2")
+        time.sleep(2)
+        audio = "return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+        # Headless Chromium lets audio start unasked; a phone's browser keeps it suspended
+        # until a gesture, which is what the page must answer.
+        driver.execute_script("if (Module.SDL2 && Module.SDL2.audioContext) Module.SDL2.audioContext.suspend();")
+        wait_for(driver, "return Module.SDL2.audioContext.state === 'suspended'", 10)
+        before = driver.execute_script(audio)
+        left, top, width, height = driver.execute_script(
+            "var r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];")
+        # The Yes button's centre, as a fraction of the canvas (content/ui's consent layout).
+        point = {"x": left + width * 0.313, "y": top + height * 0.645}
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        time.sleep(0.2)
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        time.sleep(1)
+        after = driver.execute_script(audio)
+        results.check(before == "suspended" and after == "running", "audio starts on the first touch",
+                      f"{before} before, {after} after")
+        driver.save_screenshot(str(web / "browser-after-touch.png"))
+        wait_for(driver, "return Module.hgDataKept()", 30)
+        code, lines = run_page(driver, base, "run=tests/web/store_kept.scn")
+        results.check(code == 0, "a tap on the consent dialog's Yes is stored and kept across a reload",
+                      lines[-1] if lines else "nothing printed")
+
         for stem in HEADLESS_SCENARIOS:
             scenario = f"tests/scenarios/{stem}.scn"
             started = time.monotonic()
@@ -163,15 +203,6 @@ def main():
         results.check(code == 0 and aside, "a damaged store is moved aside and a fresh one used",
                       (lines[-1] if lines else "nothing printed") + ("" if aside else "; no prefs.db.damaged-1"))
 
-        driver.get(f"{base}/hearthguard.html")
-        first = wait_for(driver, "return window.Module && Module.hgFirstFrameMs", 120)
-        seconds = first / 1000.0 if first else None
-        results.check(seconds is not None and seconds < FIRST_FRAME_BUDGET_S, "start to the first frame",
-                      f"{seconds:.2f} s (budget {FIRST_FRAME_BUDGET_S} s)" if seconds else "no frame")
-        time.sleep(3)
-        driver.save_screenshot(str(web / "browser-start.png"))
-        kept = driver.execute_script("return Module.hgOutput").copy()
-        results.check(not any("no WebGL 2" in line for line in kept), "the game draws with WebGL 2")
     finally:
         driver.quit()
         server.shutdown()

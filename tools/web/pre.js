@@ -1,6 +1,7 @@
 // The page's side of the game (linked in with --pre-js): the command line from the
-// address, the data folder kept in IndexedDB, audio started by the first touch, and the
-// moments a test waits for.
+// address, the data folder kept in IndexedDB, and the moments a test waits for. (Audio:
+// SDL's audio context starts suspended, as browsers want, and emscripten's
+// autoResumeAudioContext resumes it on the first touch, click or key.)
 
 // ?run=tests/scenarios/x.scn&window=640x360&fresh=1 -> --run ... --window ... --fresh
 Module['arguments'] = (function () {
@@ -27,6 +28,7 @@ Module['preRun'].push(function () {
   addRunDependency('hg-data');
   FS.syncfs(true, function (error) {
     if (error) console.warn('the stored data could not be read: ' + error);
+    Module['hgDataReadMs'] = performance.now();
     removeRunDependency('hg-data');
   });
 });
@@ -64,23 +66,11 @@ Module['preRun'].push(function () {
   Module['hgDataKept'] = function () { return !copying; };
 })();
 
-// Browsers start audio only on a gesture: the first touch, click or key resumes SDL's
-// audio context.
-(function () {
-  var kinds = ['pointerdown', 'touchend', 'mousedown', 'keydown'];
-  function resume() {
-    var sdl = Module['SDL2'];
-    if (!sdl || !sdl.audioContext) return;
-    if (sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
-    kinds.forEach(function (kind) { document.removeEventListener(kind, resume, true); });
-  }
-  kinds.forEach(function (kind) { document.addEventListener(kind, resume, true); });
-})();
-
 Module['hgStarted'] = function () {
   window.requestAnimationFrame(function () {
     Module['hgFirstFrameMs'] = performance.now();
-    console.log('first frame after ' + Math.round(Module['hgFirstFrameMs']) + ' ms');
+    console.log('first frame after ' + Math.round(Module['hgFirstFrameMs']) + ' ms (the files loaded and ' +
+                'the stored data read after ' + Math.round(Module['hgDataReadMs']) + ' ms)');
   });
 };
 
