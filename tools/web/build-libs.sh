@@ -192,7 +192,7 @@ copy_headers() {
 }
 
 main() {
-  HG_PACKAGES=("${HG_WEB_PACKAGES[@]}")
+  HG_PACKAGES=("${HG_WEB_BUILD_PACKAGES[@]}")
   hg_install_packages
   add_source_entry
   hg_web_config

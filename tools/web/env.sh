@@ -21,7 +21,10 @@ HG_WEB_CFLAGS="-O2 -fwasm-exceptions"
 # no longer has, and its output must not load the wasm file through fetch.
 HG_WEB_NODE="/usr/bin/node;--no-experimental-fetch"
 
-HG_WEB_PACKAGES=(emscripten dpkg-dev tcl chromium chromium-driver python3-selenium)
+# What building for the web needs (tcl makes SQLite's one-file library), and what the
+# browser test needs besides.
+HG_WEB_BUILD_PACKAGES=(emscripten dpkg-dev tcl)
+HG_WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
 hg_web_config() {
   mkdir -p "$HG_WEB_HOME" "$EM_CACHE"

@@ -8,6 +8,8 @@ source "$HG_ROOT/tools/setup.sh"
 source "$HG_ROOT/tools/web/env.sh"
 
 hg_install_packages
+HG_PACKAGES=("${HG_WEB_TEST_PACKAGES[@]}")
+hg_install_packages
 mkdir -p "$HG_ROOT/build"
 started=$SECONDS
 "$HG_ROOT/tools/web/build.sh"
