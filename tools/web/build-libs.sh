@@ -163,11 +163,11 @@ build_sqlite() {
 # The header-only libraries as their Debian packages install them.
 copy_headers() {
   local include=$HG_WEB_PREFIX/include
-  mkdir -p "$include" "$HG_WEB_PREFIX/lib"
-  cp -r /usr/include/glm /usr/include/nlohmann /usr/include/CLI /usr/include/stb "$include/"
-  cp /usr/include/tiny_gltf.h "$include/"
-  local stamp="$HG_WEB_PREFIX/.built-headers-$(dpkg-query -W -f='${Version}' libstb-dev libtinygltf-dev | tr -c 'a-zA-Z0-9.\n' _)"
+  local stamp="$HG_WEB_PREFIX/.built-headers-$(dpkg-query -W -f='${Version}' libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev libtinygltf-dev | tr -c 'a-zA-Z0-9.\n' _)"
+  # Copied once, keeping their times, so a later run does not make the game build again.
   [ -f "$stamp" ] && return 0
+  mkdir -p "$include" "$HG_WEB_PREFIX/lib"
+  cp -a /usr/include/glm /usr/include/nlohmann /usr/include/CLI /usr/include/stb /usr/include/tiny_gltf.h "$include/"
   local build=$HG_WEB_HOME/build/headers
   rm -rf "$build" && mkdir -p "$build"
   local objects=() header
