@@ -1,4 +1,8 @@
 # Every library comes from a Debian package (see the README); nothing is vendored.
+if(EMSCRIPTEN)
+  include(WebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(spdlog REQUIRED)

@@ -193,19 +193,26 @@ int App::PlayWindowed() {
             std::this_thread::sleep_until(last + kFrame);
             now = Clock::now();
         }
-        double seconds = observer ? Engine::kFixedFrame : std::chrono::duration<double>(now - last).count();
+        const double seconds = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (observer) observer->BeforeFrame();
-        engine->Frame(seconds);
-        CrashReport::NoteFrame();
-        if (observer) observer->AfterFrame();
+        StepRealTime(seconds);
         ++frames;
-        if (engine->QuitRequested()) {
-            Quit();
-            quitByGame = true;
-        }
     }
     return frames;
+}
+
+bool App::StepRealTime(double realSeconds) {
+    if (!engine) return false;
+    if (observer) observer->BeforeFrame();
+    engine->Frame(observer ? Engine::kFixedFrame : realSeconds);
+    CrashReport::NoteFrame();
+    if (observer) observer->AfterFrame();
+    if (engine->QuitRequested()) {
+        Quit();
+        quitByGame = true;
+        return false;
+    }
+    return true;
 }
 
 void App::QuitOnInterrupt() {

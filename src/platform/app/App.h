@@ -91,6 +91,11 @@ public:
     // Windowed play: frames of the real time that went by, at most 60 a second, until
     // the game quits or an interrupt arrives. Returns the frames run.
     int PlayWindowed();
+    // One frame of `realSeconds` of real time, for a host that paces the frames itself
+    // (the browser's animation frame); with a frame observer a fixed 1/60 s, as in
+    // PlayWindowed. When the game asks to quit during it, the launch ends. Returns
+    // whether the launch is still running.
+    bool StepRealTime(double realSeconds);
 
     // From now on SIGINT and SIGTERM end play cleanly after the current frame.
     static void QuitOnInterrupt();

@@ -1,7 +1,9 @@
 #include "platform/app/CrashReport.h"
 
-#include <execinfo.h>
 #include <fcntl.h>
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +26,6 @@ namespace hg::CrashReport {
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS};
-constexpr int kDeepestStack = 64;
 constexpr const char* kAnnounced = "crash-announced.txt";
 
 // Everything a handler reads is here, filled in before the crash.
@@ -108,6 +109,29 @@ void AppendStamp(Line& line, long long seconds) {
     line.Number(rest / 3600, 2).Number(rest / 60 % 60, 2).Number(rest % 60, 2);
 }
 
+// The C library's stack walk where it has one (glibc); the browser and older Android
+// libraries have none, and the report says so.
+void WriteStack(int fd) {
+#if __has_include(<execinfo.h>)
+    constexpr int kDeepestStack = 64;
+    void* frames[kDeepestStack];
+    const int depth = backtrace(frames, kDeepestStack);
+    backtrace_symbols_fd(frames, depth, fd);
+#else
+    Line none;
+    none.Text("(this platform has no stack walk)\n");
+    none.WriteTo(fd);
+#endif
+}
+
+// The first stack walk loads the unwinder, which may allocate: not inside a handler.
+void WarmUpStackWalk() {
+#if __has_include(<execinfo.h>)
+    void* warm[1];
+    (void)backtrace(warm, 1);
+#endif
+}
+
 void WriteReport(int signal) {
     Line path;
     path.Text(noted.dataDir).Text("/crash-");
@@ -132,9 +156,7 @@ void WriteReport(int signal) {
     }
     head.Text("stack:\n");
     head.WriteTo(fd);
-    void* frames[kDeepestStack];
-    const int depth = backtrace(frames, kDeepestStack);
-    backtrace_symbols_fd(frames, depth, fd);
+    WriteStack(fd);
     Line logHead;
     logHead.Text("last log lines:\n");
     logHead.WriteTo(fd);
@@ -168,9 +190,7 @@ void OnAssert(const char* expression, const char* file, int line) {
 
 void Install(const std::string& dataDir) {
     CopyText(noted.dataDir, dataDir);
-    // The first backtrace loads the unwinder, which may allocate: not inside a handler.
-    void* warm[1];
-    (void)backtrace(warm, 1);
+    WarmUpStackWalk();
     static bool installed = false;
     if (installed) return;
     installed = true;

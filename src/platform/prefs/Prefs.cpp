@@ -1,6 +1,7 @@
 #include "platform/prefs/Prefs.h"
 
 #include "platform/core/Log.h"
+#include "platform/prefs/LastingStorage.h"
 
 #include <sqlite3.h>
 
@@ -444,6 +445,7 @@ Result<void> Prefs::Open(const std::string& dataDir, bool fresh) {
         store.unsavedDeleteAll = true;
     }
     shared.store = std::move(connection.store);
+    KeepDataFolder();  // a fresh store, or a damaged one moved aside
     return Success();
 }
 
@@ -473,16 +475,19 @@ void Prefs::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 
 void Prefs::SetInt(std::string_view key, int value) {
     const StoredPref stored(value);
     Change(key, &stored);
+    KeepDataFolder();
 }
 
 void Prefs::SetFloat(std::string_view key, float value) {
     const StoredPref stored(value);
     Change(key, &stored);
+    KeepDataFolder();
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
     const StoredPref stored(std::string{value});
     Change(key, &stored);
+    KeepDataFolder();
 }
 
 bool Prefs::HasKey(std::string_view key) {
@@ -491,9 +496,15 @@ bool Prefs::HasKey(std::string_view key) {
     return found;
 }
 
-void Prefs::DeleteKey(std::string_view key) { Change(key, nullptr); }
+void Prefs::DeleteKey(std::string_view key) {
+    Change(key, nullptr);
+    KeepDataFolder();
+}
 
-void Prefs::DeleteAll() { DeleteEverything(); }
+void Prefs::DeleteAll() {
+    DeleteEverything();
+    KeepDataFolder();
+}
 
 std::optional<StoredPref> Prefs::Stored(std::string_view key) { return Read(key); }
 

@@ -1,6 +1,6 @@
 #include "platform/render/gl/GlRenderBackend.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,9 +234,9 @@ GlRenderBackend::GlRenderBackend() : impl(std::make_unique<Impl>()) {}
 GlRenderBackend::~GlRenderBackend() { impl->Shutdown(); }
 
 Result<std::unique_ptr<GlRenderBackend>> GlRenderBackend::Create(std::function<void()> present) {
-    if (!epoxy_is_desktop_gl() ? epoxy_gl_version() < 30 : epoxy_gl_version() < 33) {
+    if (!gl::IsDesktopGl() ? gl::ContextVersion() < 30 : gl::ContextVersion() < 33) {
         return Error{"OpenGL 3.3 or OpenGL ES 3.0 is needed; this context offers version " +
-                     std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10)};
+                     std::to_string(gl::ContextVersion() / 10) + "." + std::to_string(gl::ContextVersion() % 10)};
     }
     std::unique_ptr<GlRenderBackend> backend(new GlRenderBackend());
     backend->impl->present = std::move(present);

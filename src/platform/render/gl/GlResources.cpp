@@ -1,6 +1,6 @@
 #include "platform/render/gl/GlResources.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <cstddef>
 #include <cstring>
@@ -34,7 +34,7 @@ Result<GLuint> Compile(std::string_view name, GLenum stage, std::string_view sou
 }  // namespace
 
 std::string_view ShaderVersionLine() {
-    return epoxy_is_desktop_gl() ? std::string_view("#version 330 core") : std::string_view("#version 300 es");
+    return IsDesktopGl() ? std::string_view("#version 330 core") : std::string_view("#version 300 es");
 }
 
 Result<Program> Program::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {

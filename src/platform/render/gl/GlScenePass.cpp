@@ -1,7 +1,7 @@
 // A camera's picture from its draw list: the sun's shadow map (for pictures on the
 // screen), the sky, opaque meshes sorted by mesh, picture and material, then
 // see-through meshes from the farthest, then the world layer.
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>

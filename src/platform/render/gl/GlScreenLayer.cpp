@@ -1,6 +1,6 @@
 // The screen layer over the cameras' pictures: the canvases, the GUI pass's textures
 // and the screen overlay, in that order, with their fonts.
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <cmath>
 
