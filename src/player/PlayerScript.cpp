@@ -476,6 +476,12 @@ void PlayerScript::SetMeleeHittingTrue() {
     }
     if (meleeHitting) return;
     meleeHitting = true;
+    // The hand does not sweep the box through the target: re-arming the box gives
+    // whatever it already touches a fresh enter, so the swing lands on it.
+    if (auto* box = currentMeleeWeapon->Get<Collider>(); box && box->Enabled()) {
+        box->SetEnabled(false);
+        box->SetEnabled(true);
+    }
     if (auto* trail = currentMeleeWeapon->Owner().GetInChildren<TrailRenderer>(true)) trail->SetEnabled(true);
 }
 

@@ -40,7 +40,8 @@ void CharacterMover::Move(Vec3 velocity) {
     const Quat facing = t.Rotation();
 
     Quat turned = facing;
-    if (flat.x * flat.x + flat.z * flat.z > 1e-6f) {
+    const bool moving = flat.x * flat.x + flat.z * flat.z > 1e-6f;
+    if (moving) {
         const float current = Math::ToEuler(facing).y;
         const float wanted = std::atan2(flat.x, flat.z) * Math::kRadToDeg;
         const float step = turnSpeed * dt;
@@ -53,7 +54,8 @@ void CharacterMover::Move(Vec3 velocity) {
         } else {
             rb->SetVelocity(Vec3(ground.x, rb->Velocity().y, ground.z));
         }
-        rb->MoveRotation(turned);
+        // Standing still, the character keeps whatever facing its owner gave it this step.
+        if (moving) rb->MoveRotation(turned);
     } else {
         t.SetPositionAndRotation(t.Position() + ground * dt, turned);
     }

@@ -232,6 +232,30 @@ TEST(MeleeHits, APropWithoutAnEnemyTakesABlow) {
     EXPECT_FLOAT_EQ(prop.propHealth, 75);
 }
 
+// The hand holds the box still, so a prop it already touches when the swing starts must
+// still take the swing's blow, once per swing.
+TEST(MeleeHits, EachSwingLandsOnceOnAPropTheWeaponAlreadyTouches) {
+    FightScene f;
+    MeleeRig rig(f);
+    f.script->NextMeleeWeapon();
+    SceneObject& barrel = f.s.Object("Barrel");
+    barrel.SetTag("Prop");
+    barrel.GetTransform().SetPosition(Vec3(0, 0, 0.3f));
+    barrel.Add<BoxCollider>().isTrigger = true;
+    auto& prop = barrel.Add<PropHealth>();
+    prop.propHealth = 100;
+    f.s.Frames(3);
+    EXPECT_FLOAT_EQ(prop.propHealth, 100);  // touching, the window shut
+
+    for (const float after : {75.0f, 50.0f}) {
+        f.script->SetMeleeHittingTrue();
+        f.s.Frames(3);
+        EXPECT_FLOAT_EQ(prop.propHealth, after);
+        f.script->SetMeleeHittingFalse();
+        f.s.Frames(1);
+    }
+}
+
 // Content reaches the blow by name with a collider, or an object carrying one; the
 // box's own gate (its kind, the hit window) is the trigger's, not the blow's.
 TEST(MeleeHits, TheBlowByNameTakesAColliderOrItsObjectAndAnEmptyReferenceDoesNothing) {

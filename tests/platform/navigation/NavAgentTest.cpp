@@ -220,6 +220,30 @@ TEST(CharacterMover, TurnsTowardItsMotionAndTellsTheAnimator) {
     EXPECT_EQ(animator.GetFloat("Turn"), 0.0f);
 }
 
+// Turns its object to face `point` every physics step, as an enemy faces the player it
+// shoots at while its follower holds it at its stopping distance.
+struct FacesPoint final : Behaviour {
+    Vec3 point{0};
+    void OnPhysicsStep() override {
+        Vec3 at = point;
+        at.y = GetTransform().Position().y;
+        GetTransform().LookAt(at);
+    }
+};
+
+TEST(CharacterMover, AStandingCharacterKeepsTheFacingItsOwnerGivesIt) {
+    SceneTestContext s;
+    FloorWithWall(s);
+    SceneObject& character = Character(s, Vec3(0, 0, -4));
+    character.Get<NavAgent>()->speed = 0;
+    SceneObject& target = s.Object("Target");
+    target.GetTransform().SetPosition(Vec3(0, 0, -8));
+    character.Get<AIFollow>()->target = &target.GetTransform();
+    character.Add<FacesPoint>().point = Vec3(5, 0, -4);
+    s.Simulate(1);
+    EXPECT_GT(Math::Dot(character.GetTransform().Forward(), Vec3(1, 0, 0)), 0.99f);
+}
+
 // Three followers chasing a target that circles the wall, recorded every tenth of a second.
 std::vector<Vec3> Chase() {
     SceneTestContext s;
