@@ -9,6 +9,8 @@ if(NOT XVFB_RUN)
   message("render screenshot skipped: xvfb-run is not installed")
   return()
 endif()
+# A picture of an earlier run never stands in for this one.
+file(REMOVE_RECURSE ${WORK})
 file(READ ${SCENE} scene)
 string(FIND "${scene}" "\"skyColor\"" ownSky)
 if(ownSky EQUAL -1)
@@ -38,7 +40,6 @@ if(digits EQUAL 1)
 else()
   set(shot level${LEVEL}.png)
 endif()
-file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 file(WRITE ${WORK}/shot.scn
   "# Level ${LEVEL} in play after its intro of ${intro} s, standing.\n"
