@@ -635,6 +635,14 @@ private:
         }
         EventEntry entry{target.Value()->Id(), typeName, callName, std::move(arg)};
         if (auto fits = method->check(entry.Args()); !fits) return CallError(*type, *method, fits.GetError());
+        // A behaviour's StartRoutine names one of its routines; the routine is looked up on
+        // the component the reference names, else on the type the entry names.
+        if (callName == "StartRoutine" && IsText(entry.arg)) {
+            const TypeDesc& starter = targetFits ? targetComponent->Type() : *type;
+            if (!starter.FindRoutine(TextOf(entry.arg))) {
+                return Error{Quoted(TextOf(entry.arg)) + " is not a routine of " + starter.Name()};
+            }
+        }
         return Value(ValueRecord{{"target", Value(entry.target)},
                                  {"component", Value(entry.component)},
                                  {"call", Value(entry.call)},

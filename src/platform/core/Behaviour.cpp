@@ -34,6 +34,8 @@ Result<void> Behaviour::StartRoutine(std::string_view name, std::span<const Valu
     return Success();
 }
 
+void Behaviour::StartRoutineFromContent(std::string name) { LogIfFailed(StartRoutine(name, {})); }
+
 void Behaviour::LogIfFailed(const Result<void>& called) {
     if (!called) Log::Error(called.ErrorMessage());
 }
@@ -117,7 +119,9 @@ void Internal::RunTimedCalls() {
 }
 
 void Behaviour::Describe(TypeInfo<Behaviour>& t) {
-    t.base<Component>().property("enabled", &Behaviour::Enabled, &Behaviour::SetEnabled);
+    t.base<Component>()
+        .property("enabled", &Behaviour::Enabled, &Behaviour::SetEnabled)
+        .method("StartRoutine", &Behaviour::StartRoutineFromContent);
 }
 HG_REGISTER_TYPE(Behaviour)
 

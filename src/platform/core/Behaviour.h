@@ -66,6 +66,9 @@ public:
         const std::array<Value, sizeof...(Args)> packed{Value(std::forward<Args>(args))...};
         LogIfFailed(StartRoutine(name, std::span<const Value>(packed)));
     }
+    // Scene event lists reach this as the operation "StartRoutine": starts the registered
+    // routine `name` without arguments; an unknown name starts nothing and is logged.
+    void StartRoutineFromContent(std::string name);
     // Ends every running instance started by `name`.
     void StopRoutine(std::string_view name);
     void StopAllRoutines();

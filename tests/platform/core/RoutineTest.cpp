@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SceneTestContext.h"
+#include "platform/core/EventList.h"
 
 namespace hg {
 namespace {
@@ -147,6 +148,18 @@ TEST(Routines, ZeroSecondWaitResumesOnTheNextFrameEvenAtTimeScaleZero) {
     EXPECT_EQ(w.zeroWaits, 0) << "a wait never ends in the frame it began";
     s.Frames(1);
     EXPECT_EQ(w.zeroWaits, 1);
+}
+
+TEST(Routines, AnEventListStartsARoutineByItsName) {
+    SceneTestContext s;
+    auto& w = s.Add<Waiter>();
+    EventList list;
+    list.Add({w.Id(), "Waiter", "StartRoutine", Value("Parent")});
+    list.Add({w.Id(), "Waiter", "StartRoutine", Value("NoSuchRoutine")});
+    list.Invoke();
+    s.Simulate(0.6);
+    EXPECT_TRUE(w.parentDone);
+    EXPECT_FALSE(InvokeEntry({w.Id(), "Waiter", "StartRoutine", Value(3)}).Ok()) << "a routine is named by text";
 }
 
 TEST(Routines, StopByNameEndsEveryInstanceAndOnlyThose) {

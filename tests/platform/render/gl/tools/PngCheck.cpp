@@ -9,6 +9,8 @@
 //     region X Y W H R G B TOL      the region (fractions of the picture from its
 //                                   top-left corner) has a mean colour within TOL
 //                                   of (R, G, B) on every channel (0..1)
+//     unlike X Y W H R G B TOL      the region's mean colour is further than TOL from
+//                                   (R, G, B) on at least one channel
 // A picture of one colour fails whatever the file says. Exits 0 when everything holds.
 #include <stb/stb_image.h>
 
@@ -86,10 +88,10 @@ int main(int argc, char** argv) {
             const bool ok = distinct >= n;
             std::cout << (ok ? "ok   " : "FAIL ") << where << ": " << distinct << " distinct colours, " << n << " wanted\n";
             failures += ok ? 0 : 1;
-        } else if (what == "region") {
+        } else if (what == "region" || what == "unlike") {
             double fx, fy, fw, fh, r, g, b, tolerance;
             if (!(in >> fx >> fy >> fw >> fh >> r >> g >> b >> tolerance)) {
-                std::cerr << where << ": region expects X Y W H R G B TOL\n";
+                std::cerr << where << ": " << what << " expects X Y W H R G B TOL\n";
                 return 2;
             }
             const int x0 = static_cast<int>(fx * p.width), y0 = static_cast<int>(fy * p.height);
@@ -103,10 +105,12 @@ int main(int argc, char** argv) {
                 }
             }
             const double mean[3] = {sum[0] / std::max(1L, count), sum[1] / std::max(1L, count), sum[2] / std::max(1L, count)};
-            const bool ok = count > 0 && std::abs(mean[0] - r) <= tolerance && std::abs(mean[1] - g) <= tolerance &&
-                            std::abs(mean[2] - b) <= tolerance;
+            const bool near = std::abs(mean[0] - r) <= tolerance && std::abs(mean[1] - g) <= tolerance &&
+                              std::abs(mean[2] - b) <= tolerance;
+            const bool ok = count > 0 && (what == "region" ? near : !near);
             std::cout << (ok ? "ok   " : "FAIL ") << where << ": region mean " << mean[0] << " " << mean[1] << " "
-                      << mean[2] << ", wanted " << r << " " << g << " " << b << " within " << tolerance << "\n";
+                      << mean[2] << ", wanted " << (what == "region" ? "" : "unlike ") << r << " " << g << " " << b
+                      << " within " << tolerance << "\n";
             failures += ok ? 0 : 1;
         } else {
             std::cerr << where << ": unknown expectation \"" << what << "\"\n";
