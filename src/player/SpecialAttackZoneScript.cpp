@@ -57,8 +57,10 @@ void SpecialAttackZoneScript::OnTriggerEnter(Collider& other) {
         }
         return;
     }
-    if (IsCarriable(object) && interactionType != InteractionType::allowPick && !PlayerCarries() &&
-        !PlayerCrouches()) {
+    // A delivered object can never be picked again; offering it would also hold the offer,
+    // since leaving reach keeps a delivered target, and lock every other object out.
+    if (IsCarriable(object) && !object.Get<DynamicObjectScript>()->isOnDropZone &&
+        interactionType != InteractionType::allowPick && !PlayerCarries() && !PlayerCrouches()) {
         interactionType = InteractionType::allowPick;
         ShowActionButton(true);
         currentTarget_Dynamic = object;

@@ -236,5 +236,34 @@ TEST(Carrying, AfterADeliveryTheNextObjectInReachIsOffered) {
     EXPECT_TRUE(second.isPicked);
 }
 
+// Walking back past a delivered crate must not offer it: the offer would stay on it
+// after leaving, and the next crate could never be picked.
+TEST(Carrying, ADeliveredObjectComingBackIntoReachIsNotOfferedAndLeavesTheNextOneFree) {
+    WorldScene w;
+    DynamicObjectScript& first = w.Crate("D_First", WorldScene::InReach());
+    w.Settle();
+    w.script->DynamicActionButton();
+    w.ZoneAtHand(2);
+    w.Settle();
+    w.script->DynamicActionButton();
+    w.s.Simulate(1);
+    ASSERT_TRUE(first.isOnDropZone);
+
+    first.GetTransform().SetPosition(Vec3(0, 0.225f, 6));
+    w.Settle();
+    first.GetTransform().SetPosition(WorldScene::InReach());
+    w.Settle();
+    EXPECT_EQ(w.zone->interactionType, Interaction::None);
+    EXPECT_FALSE(w.zone->currentTarget_Dynamic);
+    first.GetTransform().SetPosition(Vec3(0, 0.225f, 6));
+    w.Settle();
+
+    DynamicObjectScript& second = w.Crate("D_Second", Vec3(-0.5f, 0.225f, 1.2f));
+    w.Settle();
+    EXPECT_EQ(w.zone->currentTarget_Dynamic.Get(), &second.Owner());
+    w.script->DynamicActionButton();
+    EXPECT_TRUE(second.isPicked);
+}
+
 }  // namespace
 }  // namespace hg::world_test
