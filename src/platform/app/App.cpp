@@ -143,19 +143,7 @@ Result<void> App::Restart() {
     return Launch(0);
 }
 
-bool App::Step() {
-    if (!engine) return false;
-    if (observer) observer->BeforeFrame();
-    engine->Frame(Engine::kFixedFrame);
-    CrashReport::NoteFrame();
-    if (observer) observer->AfterFrame();
-    if (engine->QuitRequested()) {
-        Quit();
-        quitByGame = true;
-        return false;
-    }
-    return true;
-}
+bool App::Step() { return StepRealTime(Engine::kFixedFrame); }
 
 int App::PlayHeadless(int maxFrames, bool paced) {
     int frames = 0;
