@@ -40,6 +40,24 @@ void ReportRealTime(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 
+// The shipped content over an empty store in `data`.
+hg::LaunchOptions FreshOptions(const hg::bench::TempDir& data) {
+    hg::LaunchOptions options;
+    options.contentDir = HG_CONTENT_DIR;
+    options.dataDir = data.path;
+    options.fresh = true;
+    return options;
+}
+
+// Launches `buildIndex`; a launch that fails skips the benchmark with its reason.
+bool Launched(hg::App& app, benchmark::State& state, int buildIndex) {
+    if (auto launched = app.Launch(buildIndex); !launched) {
+        state.SkipWithError(launched.ErrorMessage().c_str());
+        return false;
+    }
+    return true;
+}
+
 void StepFor(hg::App& app, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / hg::Engine::kFixedFrame) && app.Running(); ++i) app.Step();
 }
@@ -60,15 +78,8 @@ void PlayIntro(hg::App& app) {
 
 void BM_LevelFrame(benchmark::State& state, int buildIndex) {
     hg::bench::TempDir data;
-    hg::LaunchOptions options;
-    options.contentDir = HG_CONTENT_DIR;
-    options.dataDir = data.path;
-    options.fresh = true;
-    hg::App app(options);
-    if (auto launched = app.Launch(buildIndex); !launched) {
-        state.SkipWithError(launched.ErrorMessage().c_str());
-        return;
-    }
+    hg::App app(FreshOptions(data));
+    if (!Launched(app, state, buildIndex)) return;
     PlayIntro(app);
     for (int i = 0; i < kWarmUpFrames && app.Running(); ++i) app.Step();
     const long before = hg::bench::Allocations();
@@ -96,15 +107,8 @@ BENCHMARK(BM_LevelFrame_Baseline);
 
 void BM_LevelLoad(benchmark::State& state, int buildIndex) {
     hg::bench::TempDir data;
-    hg::LaunchOptions options;
-    options.contentDir = HG_CONTENT_DIR;
-    options.dataDir = data.path;
-    options.fresh = true;
-    hg::App app(options);
-    if (auto launched = app.Launch(buildIndex); !launched) {
-        state.SkipWithError(launched.ErrorMessage().c_str());
-        return;
-    }
+    hg::App app(FreshOptions(data));
+    if (!Launched(app, state, buildIndex)) return;
     app.Step();
     for (auto _ : state) {
         if (auto loaded = hg::Scenes::LoadNow(buildIndex); !loaded) {
@@ -128,16 +132,10 @@ public:
 
 void BM_LevelLoad_Baseline(benchmark::State& state) {
     hg::bench::TempDir data;
-    hg::LaunchOptions options;
-    options.contentDir = HG_CONTENT_DIR;
-    options.dataDir = data.path;
-    options.fresh = true;
+    hg::LaunchOptions options = FreshOptions(data);
     options.sceneSource = [] { return std::make_unique<EmptySceneSource>(); };
     hg::App app(options);
-    if (auto launched = app.Launch(0); !launched) {
-        state.SkipWithError(launched.ErrorMessage().c_str());
-        return;
-    }
+    if (!Launched(app, state, 0)) return;
     for (auto _ : state) {
         if (auto loaded = hg::Scenes::LoadNow(0); !loaded) {
             state.SkipWithError(loaded.ErrorMessage().c_str());

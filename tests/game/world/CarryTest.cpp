@@ -212,15 +212,21 @@ TEST(Carrying, AnObjectNamedForCarryingWithoutItsScriptIsNeverOffered) {
     EXPECT_EQ(w.zone->interactionType, Interaction::None);
 }
 
-TEST(Carrying, AfterADeliveryTheNextObjectInReachIsOffered) {
-    WorldScene w;
-    DynamicObjectScript& first = w.Crate("D_First", WorldScene::InReach());
+// Picks a crate in reach, carries it to a delivery zone at hand and puts it down there.
+DynamicObjectScript& DeliverACrate(WorldScene& w) {
+    DynamicObjectScript& crate = w.Crate("D_First", WorldScene::InReach());
     w.Settle();
     w.script->DynamicActionButton();
     w.ZoneAtHand(2);
     w.Settle();
     w.script->DynamicActionButton();
     w.s.Simulate(1);
+    return crate;
+}
+
+TEST(Carrying, AfterADeliveryTheNextObjectInReachIsOffered) {
+    WorldScene w;
+    DynamicObjectScript& first = DeliverACrate(w);
     ASSERT_TRUE(first.isOnDropZone);
     EXPECT_EQ(w.zone->interactionType, Interaction::None);
     EXPECT_FALSE(w.zone->currentTarget_Dynamic);
@@ -240,13 +246,7 @@ TEST(Carrying, AfterADeliveryTheNextObjectInReachIsOffered) {
 // after leaving, and the next crate could never be picked.
 TEST(Carrying, ADeliveredObjectComingBackIntoReachIsNotOfferedAndLeavesTheNextOneFree) {
     WorldScene w;
-    DynamicObjectScript& first = w.Crate("D_First", WorldScene::InReach());
-    w.Settle();
-    w.script->DynamicActionButton();
-    w.ZoneAtHand(2);
-    w.Settle();
-    w.script->DynamicActionButton();
-    w.s.Simulate(1);
+    DynamicObjectScript& first = DeliverACrate(w);
     ASSERT_TRUE(first.isOnDropZone);
 
     first.GetTransform().SetPosition(Vec3(0, 0.225f, 6));
