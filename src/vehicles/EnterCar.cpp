@@ -45,6 +45,8 @@ void EnterCar::OnTriggerEnter(Collider& other) {
     const Ref<SceneObject> self(&Owner());
     if (isLocked) {
         screens::Show(uicontroller->EnterCarDoor_UI, true);
+        // Walking away hides the lock-pick button, so a locked car shows it again.
+        screens::Show(uicontroller->LockPick_UI, true);
         SetCurrentCar(uicontroller->LockPick_UI, self);
         SetCurrentCar(uicontroller->EnterCarDoor_UI, self);
         screens::SetInteractable(uicontroller->EnterCarDoor_UI, false);

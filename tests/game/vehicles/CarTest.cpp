@@ -118,6 +118,21 @@ TEST(EnterCar, TheDoorOffersTheRightButtonForALockedOrAnOpenCar) {
     }
 }
 
+TEST(EnterCar, ALockedCarOffersItsLockAgainAfterThePlayerWalkedAwayAndCameBack) {
+    CarLevel level(true, 1);
+    level.player->GetTransform().SetPosition(Vec3(-20, 0, 0));
+    level.s.Simulate(0.2);
+    ASSERT_FALSE(level.ui->LockPick_UI->ActiveSelf());
+
+    level.player->GetTransform().SetPosition(Vec3(0, 0, 0));
+    level.s.Simulate(0.2);
+    EXPECT_TRUE(level.ui->LockPick_UI->ActiveSelf());
+    EXPECT_TRUE(level.Interactable(level.ui->LockPick_UI));
+    level.Door(level.ui->LockPick_UI).PickCarLock();
+    EXPECT_TRUE(level.Interactable(level.ui->EnterCarDoor_UI));
+    EXPECT_EQ(level.gm->lockpickCount, 0);
+}
+
 TEST(EnterCar, ThePlayersCarBringsUpTheOfferButOnlyTheWalkingPlayerTakesItAway) {
     CarLevel level(false, 0);
     level.player->GetTransform().SetPosition(Vec3(-20, 0, 0));
