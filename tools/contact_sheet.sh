@@ -1,8 +1,8 @@
 #!/bin/sh
-# Pictures of every screen at every phone shape of tools/phone_shapes.txt: runs
-# tests/scenarios/screens_fit.scn in a window (under a virtual X server when there is no
-# display) once per shape, keeps its screenshots in OUT/<shape>/ and writes OUT/index.md,
-# a table with a row per screen and a column per shape.
+# Pictures of every screen at every phone shape of tools/phone_shapes.txt: plays
+# tests/scenarios/screens_fit.scn in a window once per shape (tools/screens_window.sh,
+# the runner the render.screens.* tests use), keeps its screenshots in OUT/<shape>/ and
+# writes OUT/index.md, a table with a row per screen and a column per shape.
 #   tools/contact_sheet.sh [OUT]      (default build/contact-sheet; needs build/release)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,20 +10,13 @@ out=${1:-$root/build/contact-sheet}
 game=$root/build/release/hearthguard
 scenario=$root/tests/scenarios/screens_fit.scn
 [ -x "$game" ] || { echo "contact_sheet: build first (cmake --build build/release)" >&2; exit 1; }
-run_window() {
-    if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1920x1080x24" "$@"; fi
-}
 rm -rf "$out"
 mkdir -p "$out"
-shapes=""
-grep -v '^#' "$root/tools/phone_shapes.txt" | while read -r name size rest; do
-    [ -n "$name" ] || continue
-    echo "contact_sheet: $name ($size $rest)"
-    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy run_window "$game" --window "$size" --display "$size $rest" \
-        --run "$scenario" --data-dir "$out/$name" > "$out/$name.log" 2>&1 ||
-        { echo "contact_sheet: $name failed, see $out/$name.log" >&2; exit 1; }
-done
 names=$(grep -v '^#' "$root/tools/phone_shapes.txt" | awk 'NF { print $1 }')
+for name in $names; do
+    echo "contact_sheet: $name"
+    "$root/tools/screens_window.sh" "$game" "$name" "$out/$name"
+done
 {
     echo "# Every screen at every phone shape"
     echo

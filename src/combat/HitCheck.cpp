@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "enemies/EnemyAI_Alternate.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerController.h"
 
@@ -25,6 +26,10 @@ void HitCheck::OnTriggerEnter(Collider& other) {
     if (!FitsOwner(Attack_Type, owner->Current_Attack_Type)) return;
     controller->CustomDamage(damage);
     owner->hitting = false;
+    if (!hitAudio.empty()) {
+        const AudioClip& clip = hitAudio[Random::Range(0, static_cast<int>(hitAudio.size()))];
+        if (auto* source = owner->Get<AudioSource>()) source->PlayOneShot(clip);
+    }
 }
 
 void HitCheck::OnTriggerStay(Collider& other) { OnTriggerEnter(other); }
@@ -38,7 +43,8 @@ void HitCheck::Describe(TypeInfo<HitCheck>& t) {
         .field("hasWeapon", &HitCheck::hasWeapon)
         .field("eai", &HitCheck::eai)
         .field("HitObjectTags", &HitCheck::HitObjectTags)
-        .field("damage", &HitCheck::damage);
+        .field("damage", &HitCheck::damage)
+        .field("hitAudio", &HitCheck::hitAudio);
 }
 HG_REGISTER_TYPE(HitCheck)
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Core.h"
 
 namespace hg {
@@ -26,6 +27,8 @@ public:
     Ref<EnemyAI_Alternate> eai;     // the owner
     std::vector<std::string> HitObjectTags;  // such objects carry the character controller
     int damage = 0;
+    // One plays on the owner's audio source as a blow lands; empty: it lands silently.
+    std::vector<AudioClip> hitAudio;
 
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerStay(Collider& other) override;

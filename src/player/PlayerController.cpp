@@ -5,6 +5,7 @@
 
 #include "enemies/EnemyAI_Alternate.h"
 #include "level/GameManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 
 namespace hg {
@@ -107,6 +108,11 @@ void PlayerController::ThrowBladesAnimationStart(int throwAttackID) { StartPose(
 void PlayerController::ThrowBladesAnimationEnd() { EndPose(*this, kThrowBlades); }
 
 void PlayerController::OnFistHit(Collider& hit, FistPoint point) {
+    if (point == FistPoint::Bottom) return;
+    if (!punchAudio.empty()) {
+        const AudioClip& clip = punchAudio[Random::Range(0, static_cast<int>(punchAudio.size()))];
+        if (auto* source = Get<AudioSource>()) source->PlayOneShot(clip);
+    }
     if (point != FistPoint::Centre) return;
     if (auto* enemy = hit.Owner().Get<EnemyAI_Alternate>()) enemy->GetHit(20, false);
 }
@@ -144,6 +150,7 @@ void PlayerController::OnDeath() {
 
 void PlayerController::Describe(TypeInfo<PlayerController>& t) {
     t.base<ThirdPersonController>()
+        .field("punchAudio", &PlayerController::punchAudio)
         .method("SetEquipGun", &PlayerController::SetEquipGun)
         .method("SetUnEqiupGun", &PlayerController::SetUnEqiupGun)
         .method("SetFiringStart", &PlayerController::SetFiringStart)

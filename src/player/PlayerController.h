@@ -9,12 +9,19 @@
 // parameters and raises "IsJumping". Each End lowers them again, but only from its
 // own pose's state (except the melee and throw ends, which always run): an End
 // called after its state was left leaves the pose raised.
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
 #include "platform/character/ThirdPersonController.h"
 
 namespace hg {
 
 class PlayerController : public ThirdPersonController {
 public:
+    // One plays on the player's audio source for each blow of a punch that lands at the
+    // top or the centre; empty: punches land silently.
+    std::vector<AudioClip> punchAudio;
+
     void SetEquipGun();
     void SetUnEqiupGun();
     void SetFiringStart(int WeaponAnimID);
@@ -59,6 +66,7 @@ protected:
     // The level fails 2 s of game time later.
     void OnDeath() override;
     // A fist hit at the centre point also deals 20 without blood to an enemy there.
+    // A hit at the top or the centre sounds one of `punchAudio`.
     void OnFistHit(Collider& hit, FistPoint point) override;
 };
 

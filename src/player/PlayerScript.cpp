@@ -108,7 +108,10 @@ void PlayerScript::OnPhysicsStep() {
     if (saz && saz->currentTarget && Health() <= 0 && HealthOf(*saz->currentTarget) >= 1) {
         if (auto* targetAnimator = saz->currentTarget->Get<Animator>()) targetAnimator->CrossFade("Alert", 0.07f);
     }
-    if (isFiring) CheckDistance();
+    if (isFiring) {
+        ResumeFiring();
+        CheckDistance();
+    }
 }
 
 void PlayerScript::CheckDistance() {
@@ -329,6 +332,14 @@ void PlayerScript::Firing() {
     if (inDynamicAction || !currentRangedWeapon) return;
     isFiring = true;
     if (vtdc) vtdc->SetFiringStart(currentRangedWeapon->WeaponShootAnim_ID);
+}
+
+// A start the controller refused (a hit reaction, the blend out of the last shot, a
+// landing) is tried again while the button stays held, so firing picks up once the
+// player is back in the ready state.
+void PlayerScript::ResumeFiring() {
+    if (inDynamicAction || !currentRangedWeapon || !vtdc || !animator || animator->GetBool("Firing")) return;
+    vtdc->SetFiringStart(currentRangedWeapon->WeaponShootAnim_ID);
 }
 
 void PlayerScript::StopFiring() {

@@ -31,7 +31,7 @@ public:
     Ref<PlayerWeaponScript> currentThrowWeapon;
     Ref<SpecialAttackZoneScript> saz;  // the action zone: its currentTarget is the enemy in reach
     bool isGunEquipped = false;
-    bool isFiring = false;       // the fire button is held
+    bool isFiring = false;       // the fire button is held; a refused start is retried while it is
     bool meleeHitting = false;   // the melee weapon's hit window is open
     bool isAttacking = false;    // a throw is under way
     Ref<SceneObject> Attack_Button;
@@ -127,6 +127,7 @@ private:
     void ShowGunAmmo(int rounds);
     void ShowThrowCount(int rounds);
     void ClearBlockedArea();
+    void ResumeFiring();
     void CratePickDrop(bool isPicked);
 };
 

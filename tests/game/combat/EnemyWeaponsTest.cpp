@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "../enemies/EnemyScene.h"
 #include "combat/HitCheck.h"
 #include "combat/MeleeAttack_StateScript.h"
 #include "combat/NinjaBlades.h"
 #include "combat/RangedWeapons.h"
 #include "combat/WeaponScript.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "player/PlayerAttackCheck.h"
@@ -96,15 +100,20 @@ const BoxCase kBoxes[] = {
     {ATTACK_TYPE::HandToHand, AttackType::Hand2Hand, 0, false},
 };
 
+// A blow that hurts is heard on its owner; one that does not stays silent.
 TEST(HitBoxes, HurtOnlyThroughTheOwnersKindOfBoxOnceAWindowAndNeverTheDead) {
     for (const BoxCase& c : kBoxes) {
         EnemyScene scene;
+        std::filesystem::create_directories(scene.content.root + "/audio");
+        std::filesystem::copy_file(std::string(HG_CONTENT_DIR) + "/audio/punch_2.wav",
+                                   scene.content.root + "/audio/punch_2.wav");
         EnemyAI_Alternate& thug = scene.Enemy("Thug", Vec3(0, 0, 10));
         auto& box = thug.rightforearm->Add<HitCheck>();
         box.Attack_Type = c.box;
         box.eai = &thug;
         box.HitObjectTags = {"Player"};
         box.damage = 15;
+        box.hitAudio = {AudioClip::Load("audio/punch_2.wav").Value()};
         scene.s.Frames(1);
         thug.Current_Attack_Type = c.owner;
         scene.controller->currentHealth = c.playerHealth;
@@ -115,6 +124,7 @@ TEST(HitBoxes, HurtOnlyThroughTheOwnersKindOfBoxOnceAWindowAndNeverTheDead) {
         EXPECT_FLOAT_EQ(scene.controller->currentHealth, c.playerHealth - (c.hurts ? 15.0f : 0.0f))
             << static_cast<int>(c.owner) << "/" << static_cast<int>(c.box);
         EXPECT_EQ(thug.hitting, !c.hurts);
+        EXPECT_EQ(thug.Owner().Get<AudioSource>()->IsPlaying(), c.hurts);
     }
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "FightScene.h"
+#include "platform/audio/AudioSource.h"
 
 namespace hg {
 namespace {
@@ -25,11 +29,18 @@ TEST(FistPunches, AHitAtTheCentreAlsoDeals20AndATopHitOnlyTheMessage) {
         float height;      // the target box's centre above the ground
         int messages;      // "TakeDamage" received
         int enemyHealth;   // the enemy's health afterwards
+        bool heard;        // a punch sound plays as the blow lands
     };
     // The fist's points are at 1.45 (top), 1.2 (centre) and 0.95 (bottom).
-    for (const Case c : {Case{1.2f, 1, 80}, Case{1.5f, 1, 100}, Case{0.9f, 0, 100}, Case{3, 0, 100}}) {
+    for (const Case c : {Case{1.2f, 1, 80, true}, Case{1.5f, 1, 100, true}, Case{0.9f, 0, 100, false},
+                         Case{3, 0, 100, false}}) {
         SCOPED_TRACE(c.height);
         FightScene f;
+        std::filesystem::create_directories(f.content.root + "/audio");
+        std::filesystem::copy_file(std::string(HG_CONTENT_DIR) + "/audio/punch_1.wav",
+                                   f.content.root + "/audio/punch_1.wav");
+        f.controller->punchAudio = {AudioClip::Load("audio/punch_1.wav").Value()};
+        auto& voice = f.player->Add<AudioSource>();
         auto& enemy = f.Enemy("Thug", Vec3(0, 0, 8));
         SceneObject& target = f.s.Object("Target");
         target.SetActive(false);
@@ -43,7 +54,9 @@ TEST(FistPunches, AHitAtTheCentreAlsoDeals20AndATopHitOnlyTheMessage) {
         f.s.Frames(2);
         f.UntilNextPhysicsStep();
         f.controller->Punch();
-        f.s.Simulate(0.6);
+        f.s.Simulate(0.3);
+        EXPECT_EQ(voice.IsPlaying(), c.heard);
+        f.s.Simulate(0.3);
         EXPECT_EQ(log.messages, c.messages);
         EXPECT_EQ(log.taken, c.messages * f.controller->punchDamage);
         EXPECT_EQ(target.Get<HealthManager>()->health, c.enemyHealth);

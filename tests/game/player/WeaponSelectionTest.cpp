@@ -134,6 +134,35 @@ TEST(Firing, StopFiringZeroesTheShootIdEvenWhereTheControllerIgnoresTheStop) {
     EXPECT_TRUE(f.animator->GetBool("Firing"));  // the controller refused the stop
 }
 
+// A press during a hit reaction is refused by the controller; held through it, the gun
+// fires once the player is back in the ready state, and a release during it fires nothing.
+TEST(Firing, AFireButtonHeldThroughAHitReactionFiresOnceTheReactionEnds) {
+    struct Case {
+        const char* name;
+        bool releasedDuringTheReaction;
+        const char* stateAfter;
+        int roundsAfter;
+    };
+    for (const Case& c : {Case{"held", false, "Fire", 11}, Case{"released", true, "Free Movement", 12}}) {
+        SCOPED_TRACE(c.name);
+        FightScene f;
+        Armoury a(f);
+        a.guns[0]->isAvailable = true;
+        a.guns[0]->WeaponShootAnim_ID = 1;
+        f.script->NextRangedWeapon();
+        f.controller->TriggerRecoil(1);
+        f.s.Simulate(0.1);
+        ASSERT_EQ(f.controller->BaseLayerState().name, "HitRecoil1");
+        f.script->Firing();
+        f.s.Simulate(0.1);
+        EXPECT_FALSE(f.animator->GetBool("Firing"));
+        if (c.releasedDuringTheReaction) f.script->StopFiring();
+        f.s.Simulate(1.5);
+        EXPECT_EQ(f.controller->BaseLayerState().name, c.stateAfter);
+        EXPECT_EQ(a.guns[0]->roundLeft, c.roundsAfter);
+    }
+}
+
 TEST(Firing, AShotHurtsOnlyAnEnemyTaggedEnemyWhoseTagIsListedAndTheLastRoundShowsZero) {
     struct Case {
         const char* tag;
