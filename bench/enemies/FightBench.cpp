@@ -183,8 +183,8 @@ void RunFight(benchmark::State& state, int hunters) {
 // hunters' capsules with their fists and vision volumes, the dormant ones' kinematic
 // capsules, fists and volumes, the player, the sentries' volumes and pillars. Each step
 // the hunters chase the player, their fists and volumes follow them, a line is cast
-// per sentry and per hunter volume holding the player, and a hunter whose line reaches
-// the player (or who has the player standing in its rear volume) drops that vision.
+// per sentry or hunter volume holding the player, and a watcher whose line reaches the
+// player (or who has the player standing in its rear volume) drops that vision.
 struct BareFight {
     // A volume's or fist's place on its enemy, from the feet.
     struct Part {
@@ -199,6 +199,11 @@ struct BareFight {
         float yaw = 0;
         bool holdsPlayer[3] = {};  // per vision, as of the last step's pairs
         bool seenFromBehind = false;
+    };
+    struct Sentry {
+        btVector3 eyes;
+        btCollisionObject* volume = nullptr;  // null once it has seen the player
+        bool holdsPlayer = false;
     };
     static constexpr int kPlayerGroup = 64;  // the player's own group: the volumes meet only it
 
@@ -226,7 +231,7 @@ struct BareFight {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<Hunter> hunterList;
-    std::vector<Vec3> sentries;
+    std::vector<Sentry> sentries;
     btRigidBody* player = nullptr;
     bool ok = false;
 
@@ -278,9 +283,11 @@ struct BareFight {
             crowd->addAgent(nearest, &params);
             const float angle = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(hunters);
             const Vec3 out(std::sin(angle), 0, std::cos(angle));
-            sentries.push_back(out * 20.0f + Vec3(0, 1.3f, 0));
+            const Vec3 eyes = out * 20.0f + Vec3(0, 1.3f, 0);
             AddStatic(pillarShape, out * 18.0f + Vec3(0, 1.5f, 0), false);
             AddStatic(sentryShape, Vec3(0, 1.5f, 0), true);
+            objects.back()->setUserIndex2(i);
+            sentries.push_back({btVector3(eyes.x, eyes.y, eyes.z), objects.back().get()});
         }
         // A dormant enemy's fist and volumes stand still with it; like the engine, a
         // body's own parts are never tested against it.
@@ -363,8 +370,13 @@ struct BareFight {
         crowd->update(kStep, nullptr);
         world.stepSimulation(kStep, 0);
         const btVector3 chest = p + btVector3(0, -0.3f, 0);
-        for (const Vec3& eye : sentries) CastLine(btVector3(eye.x, eye.y, eye.z), chest);
         ReadPairs();
+        for (Sentry& sentry : sentries) {
+            if (!sentry.holdsPlayer || CastLine(sentry.eyes, chest) != player) continue;
+            world.removeCollisionObject(sentry.volume);
+            sentry.volume = nullptr;
+            sentry.holdsPlayer = false;
+        }
         for (Hunter& hunter : hunterList) {
             const btVector3 eyes = hunter.body->getWorldTransform().getOrigin() + btVector3(0, 0.4f, 0);
             for (int vision = 1; vision <= 2; ++vision) {
@@ -384,26 +396,29 @@ struct BareFight {
         }
     }
 
-    // As the engine's queries, it passes through triggers.
+    // As the engine's queries: every solid object stops it, triggers never do.
     const btCollisionObject* CastLine(const btVector3& from, const btVector3& to) {
         btCollisionWorld::ClosestRayResultCallback ray(from, to);
+        ray.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
         ray.m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger;
         world.rayTest(from, to, ray);
         benchmark::DoNotOptimize(ray.m_collisionObject);
         return ray.m_collisionObject;
     }
 
-    // Which hunter volumes hold the player after this step; the player standing in a
-    // rear volume is seen at once.
+    // Which volumes hold the player after this step; the player standing in a rear
+    // volume is seen at once.
     void ReadPairs() {
         for (Hunter& hunter : hunterList) {
             std::fill(std::begin(hunter.holdsPlayer), std::end(hunter.holdsPlayer), false);
             hunter.seenFromBehind = false;
         }
+        for (Sentry& sentry : sentries) sentry.holdsPlayer = false;
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
             const btCollisionObject* other = m->getBody0() == player ? m->getBody1() : m->getBody1() == player ? m->getBody0() : nullptr;
+            if (other && other->getUserIndex2() >= 0) sentries[other->getUserIndex2()].holdsPlayer = true;
             if (!other || other->getUserIndex() < 0) continue;
             Hunter& hunter = hunterList[other->getUserIndex()];
             for (size_t k = 0; k < parts.size(); ++k) {
@@ -433,7 +448,8 @@ struct BareFight {
     int ArmedLineTests() const {
         int armed = 0;
         for (const Hunter& hunter : hunterList) armed += hunter.holdsPlayer[1] + hunter.holdsPlayer[2];
-        return armed + static_cast<int>(sentries.size());
+        for (const Sentry& sentry : sentries) armed += sentry.holdsPlayer;
+        return armed;
     }
 };
 
