@@ -3,9 +3,10 @@
 // 2,000 dormant ones, each against the same agent and physics work done with a bare
 // Detour crowd and a bare Bullet world.
 //
-// Line tests: a hunter's own vision switches itself off once it has seen the player,
-// so the steady frame also carries one front volume per hunter whose line to the
-// player is blocked by cover; those volumes test their line on every physics step.
+// Line tests: a hunter's own vision switches itself off once it has seen the player;
+// hunters whose line to the player the crowd blocks keep their volumes and test the
+// line on every physics step. The steady frame also carries one front volume per
+// hunter whose line to the player is blocked by cover, testing its line every step.
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -13,6 +14,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -47,7 +49,8 @@ constexpr float kFloor = 60;        // the side of the floor the hunters walk (t
 // Between dormant enemies across and along their facing, so their volumes never meet.
 constexpr float kSpacing = 9;
 constexpr float kRowSpacing = 14;
-constexpr int kWarmupFrames = 150;  // hunters close in and start their fight
+// Hunters close in, and those in reach start punching: the frames measured are the fight.
+constexpr int kWarmupFrames = 500;
 
 Vec3 HunterStart(int i, int count) {
     const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
@@ -68,6 +71,7 @@ const Vec3 kSentryVolume(1.2f, 3, 1.2f);  // around the player
 struct FightLevel {
     TempDir dir{"hg-fight-bench"};
     std::unique_ptr<Engine> engine;
+    std::vector<PlayerDetected*> hunterVisions;  // the hunters' and the sentries'
     bool ok = false;
 
     explicit FightLevel(int hunters) {
@@ -110,7 +114,8 @@ struct FightLevel {
             auto* ai = o.Get<EnemyAI_Alternate>();
             ai->NPCState = NPC_STATE::Player_Detected;
             ai->Optimized_AI = OPTIMIZED_AI::NO;
-            AddSentry(i, hunters, o);
+            for (PlayerDetected* vision : o.GetAllInChildren<PlayerDetected>(true)) hunterVisions.push_back(vision);
+            hunterVisions.push_back(&AddSentry(i, hunters));
         }
         for (int i = 0; i < kDormant; ++i) {
             SceneObject& o = SceneObject::Copy(*thug.Value(), DormantSpot(i), Quat(1, 0, 0, 0));
@@ -120,7 +125,7 @@ struct FightLevel {
     }
 
     // A front volume about the player, watched from 20 away through a pillar.
-    static void AddSentry(int i, int count, SceneObject& watcher) {
+    static PlayerDetected& AddSentry(int i, int count) {
         const float angle = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
         const Vec3 out(std::sin(angle), 0, std::cos(angle));
         SceneObject& post = SceneObject::Create("SentryPost");
@@ -141,10 +146,17 @@ struct FightLevel {
         auto& vision = volume.Add<PlayerDetected>();
         vision.parentEnemyObject = &post.GetTransform();
         volume.SetActive(true);
-        (void)watcher;
+        return vision;
     }
 
     void Frame() { engine->Frame(kStep); }
+
+    // Line tests a step: the volumes holding the player that have not yet seen it.
+    int ArmedLineTests() const {
+        int armed = 0;
+        for (const PlayerDetected* vision : hunterVisions) armed += vision->castLine && vision->IsActiveAndEnabled();
+        return armed;
+    }
 };
 
 void RunFight(benchmark::State& state, int hunters) {
@@ -152,21 +164,49 @@ void RunFight(benchmark::State& state, int hunters) {
     if (!level.ok) return state.SkipWithError("the thug template did not load");
     for (int i = 0; i < kWarmupFrames; ++i) level.Frame();
     long allocations = 0;
+    long lineTests = 0;
     for (auto _ : state) {
         const long before = hg::bench::Allocations();
         level.Frame();
         allocations += hg::bench::Allocations() - before;
+        state.PauseTiming();
+        lineTests += level.ArmedLineTests();
+        state.ResumeTiming();
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["line_tests_per_step"] = benchmark::Counter(static_cast<double>(lineTests) / state.iterations());
 }
 
 // ---- The same work, bare ------------------------------------------------------------
 
 // A bare crowd over the same floor and a bare Bullet world with the same bodies: the
-// hunters' capsules (their own vision is off once they hunt), the dormant ones'
-// kinematic capsules and volumes, the player, the sentries' volumes and pillars; each
-// step the hunters chase the player and one line is cast per sentry.
+// hunters' capsules with their fists and vision volumes, the dormant ones' kinematic
+// capsules, fists and volumes, the player, the sentries' volumes and pillars. Each step
+// the hunters chase the player, their fists and volumes follow them, a line is cast
+// per sentry or hunter volume holding the player, and a watcher whose line reaches the
+// player (or who has the player standing in its rear volume) drops that vision.
 struct BareFight {
+    // A volume's or fist's place on its enemy, from the feet.
+    struct Part {
+        Vec3 at;
+        btBoxShape* shape;
+        int vision;  // 0: the fist; 1: the vision with front and rear; 2: the near vision
+        bool rear;
+    };
+    struct Hunter {
+        btRigidBody* body = nullptr;
+        std::vector<btCollisionObject*> parts;  // as in `parts`, null once dropped
+        float yaw = 0;
+        bool holdsPlayer[3] = {};  // per vision, as of the last step's pairs
+        bool seenFromBehind = false;
+    };
+    struct Sentry {
+        btVector3 eyes;
+        btCollisionObject* volume = nullptr;  // null once it has seen the player
+        bool holdsPlayer = false;
+    };
+    static constexpr int kPlayerGroup = 64;  // the player's own group: the volumes meet only it
+
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
@@ -182,10 +222,16 @@ struct BareFight {
     btBoxShape floorShape{btVector3(kFloor / 2, 0.5f, kFloor / 2)};
     btBoxShape outerShape{btVector3(kOuterGroundSize.x / 2, 0.5f, kOuterGroundSize.z / 2)};
     btBoxShape pillarShape{btVector3(0.5f, 1.5f, 0.5f)};
+    btBoxShape fistShape{btVector3(0.125f, 0.125f, 0.3f)};
+    // As the thug template has them.
+    const std::vector<Part> parts = {{{0.25f, 1.2f, 0.5f}, &fistShape, 0, false},
+                                     {{0, 1.35f, 5}, &volumeShape, 1, false},
+                                     {{0, 1.35f, -1.2f}, &nearShape, 1, true},
+                                     {{0, 1.35f, 1.2f}, &nearShape, 2, false}};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::vector<btRigidBody*> hunterBodies;
-    std::vector<Vec3> sentries;
+    std::vector<Hunter> hunterList;
+    std::vector<Sentry> sentries;
     btRigidBody* player = nullptr;
     bool ok = false;
 
@@ -205,9 +251,11 @@ struct BareFight {
         crowd->init(hunters, 0.5f, mesh);
 
         world.setGravity(btVector3(0, -9.81f, 0));
+        // Like the engine, bounds of objects that stand still are left alone.
+        world.setForceUpdateAllAabbs(false);
         AddStatic(floorShape, Vec3(0, -0.5f, 0), false);
         AddStatic(outerShape, kOuterGroundCenter, false);
-        player = AddBody(Vec3(0, 0.9f, 0), false);
+        player = AddBody(Vec3(0, 0.9f, 0), false, kPlayerGroup | btBroadphaseProxy::CharacterFilter);
         dtCrowdAgentParams params{};
         params.radius = 0.35f;
         params.height = 1.8f;
@@ -222,25 +270,31 @@ struct BareFight {
         dtQueryFilter filter;
         for (int i = 0; i < hunters; ++i) {
             const Vec3 start = HunterStart(i, hunters);
-            hunterBodies.push_back(AddBody(start + Vec3(0, 0.9f, 0), false));
+            Hunter& hunter = hunterList.emplace_back();
+            hunter.body = AddBody(start + Vec3(0, 0.9f, 0), false, btBroadphaseProxy::CharacterFilter);
+            for (const Part& part : parts) {
+                hunter.parts.push_back(AddCarried(*part.shape, start + part.at, part.vision == 0));
+                hunter.parts.back()->setUserIndex(i);
+                hunter.body->setIgnoreCollisionCheck(hunter.parts.back(), true);
+            }
             dtPolyRef ref = 0;
             float nearest[3];
             query->findNearestPoly(&start.x, extents, &filter, &ref, nearest);
             crowd->addAgent(nearest, &params);
             const float angle = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(hunters);
             const Vec3 out(std::sin(angle), 0, std::cos(angle));
-            sentries.push_back(out * 20.0f + Vec3(0, 1.3f, 0));
+            const Vec3 eyes = out * 20.0f + Vec3(0, 1.3f, 0);
             AddStatic(pillarShape, out * 18.0f + Vec3(0, 1.5f, 0), false);
             AddStatic(sentryShape, Vec3(0, 1.5f, 0), true);
+            objects.back()->setUserIndex2(i);
+            sentries.push_back({btVector3(eyes.x, eyes.y, eyes.z), objects.back().get()});
         }
-        // A dormant enemy's front, rear and near volumes, where the template has them;
-        // like the engine, a body's own volumes are never tested against it.
-        const Vec3 volumes[] = {{0, 1.35f, 5}, {0, 1.35f, -1.2f}, {0, 1.35f, 1.2f}};
+        // A dormant enemy's fist and volumes stand still with it; like the engine, a
+        // body's own parts are never tested against it.
         for (int i = 0; i < kDormant; ++i) {
-            btRigidBody* body = AddBody(DormantSpot(i) + Vec3(0, 0.9f, 0), true);
-            for (const Vec3& v : volumes) {
-                AddStatic(v.z == 5 ? volumeShape : nearShape, DormantSpot(i) + v, true);
-                body->setIgnoreCollisionCheck(objects.back().get(), true);
+            btRigidBody* body = AddBody(DormantSpot(i) + Vec3(0, 0.9f, 0), true, btBroadphaseProxy::KinematicFilter);
+            for (const Part& part : parts) {
+                body->setIgnoreCollisionCheck(AddCarried(*part.shape, DormantSpot(i) + part.at, part.vision == 0), true);
             }
         }
         ok = true;
@@ -264,7 +318,18 @@ struct BareFight {
                                          : btBroadphaseProxy::CharacterFilter);
         objects.push_back(std::move(object));
     }
-    btRigidBody* AddBody(Vec3 at, bool kinematic) {
+    // A fist meets everything; a vision volume only the player.
+    btCollisionObject* AddCarried(btCollisionShape& shape, Vec3 at, bool fist) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&shape);
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+        object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(object.get(), btBroadphaseProxy::SensorTrigger,
+                                 fist ? btBroadphaseProxy::AllFilter : kPlayerGroup);
+        objects.push_back(std::move(object));
+        return objects.back().get();
+    }
+    btRigidBody* AddBody(Vec3 at, bool kinematic, int group) {
         btVector3 inertia(0, 0, 0);
         if (!kinematic) capsule.calculateLocalInertia(70, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : 70, nullptr, &capsule, inertia);
@@ -274,10 +339,9 @@ struct BareFight {
         if (kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         // As the engine does: kinematic bodies never meet static ground.
         if (kinematic) {
-            world.addRigidBody(body.get(), btBroadphaseProxy::KinematicFilter,
-                               btBroadphaseProxy::CharacterFilter | btBroadphaseProxy::SensorTrigger);
+            world.addRigidBody(body.get(), group, btBroadphaseProxy::CharacterFilter | btBroadphaseProxy::SensorTrigger);
         } else {
-            world.addRigidBody(body.get(), btBroadphaseProxy::CharacterFilter, btBroadphaseProxy::AllFilter);
+            world.addRigidBody(body.get(), group, btBroadphaseProxy::AllFilter);
         }
         btRigidBody* raw = body.get();
         bodies.push_back(std::move(body));
@@ -294,22 +358,98 @@ struct BareFight {
         query->findNearestPoly(target, extents, &filter, &ref, nearest);
         for (int i = 0; i < crowd->getAgentCount(); ++i) {
             const dtCrowdAgent* agent = crowd->getAgent(i);
-            const btVector3& at = hunterBodies[i]->getWorldTransform().getOrigin();
-            const float feet[3] = {at.x(), 0, at.z()};
+            Hunter& hunter = hunterList[i];
             crowd->requestMoveTarget(i, ref, nearest);
             const float* v = agent->vel;
             const float scale = 3.0f / 0.8f;  // the chase blend's ground speed
-            hunterBodies[i]->setLinearVelocity(btVector3(v[0] * scale, hunterBodies[i]->getLinearVelocity().y(), v[2] * scale));
-            hunterBodies[i]->activate(true);
-            benchmark::DoNotOptimize(feet);
+            hunter.body->setLinearVelocity(btVector3(v[0] * scale, hunter.body->getLinearVelocity().y(), v[2] * scale));
+            hunter.body->activate(true);
+            if (v[0] * v[0] + v[2] * v[2] > 1e-6f) hunter.yaw = std::atan2(v[0], v[2]);
+            Follow(hunter);
         }
         crowd->update(kStep, nullptr);
         world.stepSimulation(kStep, 0);
-        for (const Vec3& eye : sentries) {
-            btCollisionWorld::ClosestRayResultCallback ray(btVector3(eye.x, eye.y, eye.z), p + btVector3(0, -0.3f, 0));
-            world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
-            benchmark::DoNotOptimize(ray.m_collisionObject);
+        const btVector3 chest = p + btVector3(0, -0.3f, 0);
+        ReadPairs();
+        for (Sentry& sentry : sentries) {
+            if (!sentry.holdsPlayer || CastLine(sentry.eyes, chest) != player) continue;
+            world.removeCollisionObject(sentry.volume);
+            sentry.volume = nullptr;
+            sentry.holdsPlayer = false;
         }
+        for (Hunter& hunter : hunterList) {
+            const btVector3 eyes = hunter.body->getWorldTransform().getOrigin() + btVector3(0, 0.4f, 0);
+            for (int vision = 1; vision <= 2; ++vision) {
+                if (hunter.holdsPlayer[vision] && CastLine(eyes, chest) == player) DropVision(hunter, vision);
+            }
+        }
+    }
+
+    // The hunter's fist and volumes where its body is, turned its way.
+    void Follow(Hunter& hunter) {
+        const btVector3 feet = hunter.body->getWorldTransform().getOrigin() - btVector3(0, 0.9f, 0);
+        const btQuaternion facing(btVector3(0, 1, 0), hunter.yaw);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (!hunter.parts[k]) continue;
+            const Vec3 at = parts[k].at;
+            hunter.parts[k]->setWorldTransform(btTransform(facing, feet + quatRotate(facing, btVector3(at.x, at.y, at.z))));
+        }
+    }
+
+    // As the engine's queries: every solid object stops it, triggers never do.
+    const btCollisionObject* CastLine(const btVector3& from, const btVector3& to) {
+        btCollisionWorld::ClosestRayResultCallback ray(from, to);
+        ray.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+        ray.m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger;
+        world.rayTest(from, to, ray);
+        benchmark::DoNotOptimize(ray.m_collisionObject);
+        return ray.m_collisionObject;
+    }
+
+    // Which volumes hold the player after this step; the player standing in a rear
+    // volume is seen at once.
+    void ReadPairs() {
+        for (Hunter& hunter : hunterList) {
+            std::fill(std::begin(hunter.holdsPlayer), std::end(hunter.holdsPlayer), false);
+            hunter.seenFromBehind = false;
+        }
+        for (Sentry& sentry : sentries) sentry.holdsPlayer = false;
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* other = m->getBody0() == player ? m->getBody1() : m->getBody1() == player ? m->getBody0() : nullptr;
+            if (other && other->getUserIndex2() >= 0) sentries[other->getUserIndex2()].holdsPlayer = true;
+            if (!other || other->getUserIndex() < 0) continue;
+            Hunter& hunter = hunterList[other->getUserIndex()];
+            for (size_t k = 0; k < parts.size(); ++k) {
+                if (hunter.parts[k] != other || parts[k].vision == 0) continue;
+                if (parts[k].rear) {
+                    hunter.seenFromBehind = true;
+                } else {
+                    hunter.holdsPlayer[parts[k].vision] = true;
+                }
+            }
+        }
+        // Dropped after the pass: dropping a volume ends its pairs.
+        for (Hunter& hunter : hunterList) {
+            if (hunter.seenFromBehind) DropVision(hunter, 1);
+        }
+    }
+
+    void DropVision(Hunter& hunter, int vision) {
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (parts[k].vision != vision || !hunter.parts[k]) continue;
+            world.removeCollisionObject(hunter.parts[k]);
+            hunter.parts[k] = nullptr;
+        }
+        hunter.holdsPlayer[vision] = false;
+    }
+
+    int ArmedLineTests() const {
+        int armed = 0;
+        for (const Hunter& hunter : hunterList) armed += hunter.holdsPlayer[1] + hunter.holdsPlayer[2];
+        for (const Sentry& sentry : sentries) armed += sentry.holdsPlayer;
+        return armed;
     }
 };
 
@@ -317,7 +457,14 @@ void RunBare(benchmark::State& state, int hunters) {
     BareFight fight(hunters);
     if (!fight.ok) return state.SkipWithError("the bare floor mesh did not build");
     for (int i = 0; i < kWarmupFrames; ++i) fight.Step();
-    for (auto _ : state) fight.Step();
+    long lineTests = 0;
+    for (auto _ : state) {
+        fight.Step();
+        state.PauseTiming();
+        lineTests += fight.ArmedLineTests();
+        state.ResumeTiming();
+    }
+    state.counters["line_tests_per_step"] = benchmark::Counter(static_cast<double>(lineTests) / state.iterations());
 }
 
 void BM_FightFrame(benchmark::State& s) { RunFight(s, 40); }

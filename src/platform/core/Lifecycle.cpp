@@ -46,37 +46,37 @@ void Internal::SetActiveInHierarchyRecursive(SceneObject& o, bool parentActive, 
 }
 
 void Internal::RefreshHierarchy(SceneObject& o) {
-    std::vector<SceneObject*> changed;
-    SetActiveInHierarchyRecursive(o, o.parent ? o.parent->activeInHierarchy : true, changed);
-    if (changed.empty()) return;
+    auto changed = Get().spareObjectLists.Borrow();
+    SetActiveInHierarchyRecursive(o, o.parent ? o.parent->activeInHierarchy : true, *changed);
+    if (changed->empty()) return;
     if (o.activeInHierarchy) {
-        WakeObjects(std::move(changed));
+        WakeObjects(*changed);
         return;
     }
-    std::vector<Behaviour*> silenced;
-    for (SceneObject* c : changed) {
+    auto silenced = Get().spareBehaviourLists.Borrow();
+    for (SceneObject* c : *changed) {
         for (const auto& component : c->components) {
             MakeDark(*component);
-            if (auto* b = dynamic_cast<Behaviour*>(component.get())) silenced.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(component.get())) silenced->push_back(b);
         }
     }
-    EndRoutinesAndCallsOf(silenced);
+    EndRoutinesAndCallsOf(*silenced);
 }
 
-void Internal::WakeObjects(std::vector<SceneObject*> objects) {
+void Internal::WakeObjects(std::vector<SceneObject*>& objects) {
     std::sort(objects.begin(), objects.end(),
               [](const SceneObject* a, const SceneObject* b) { return a->order < b->order; });
-    std::vector<Component*> components;
+    auto components = Get().spareComponentLists.Borrow();
     for (SceneObject* o : objects) {
         if (!o->activeInHierarchy) continue;
-        for (const auto& c : o->components) components.push_back(c.get());
+        for (const auto& c : o->components) components->push_back(c.get());
     }
-    for (Component* c : components) {
+    for (Component* c : *components) {
         if (c->created || c->pendingRemoval || !c->owner->activeInHierarchy) continue;
         c->created = true;
         c->OnCreate();
     }
-    for (Component* c : components) MakeLive(*c);
+    for (Component* c : *components) MakeLive(*c);
 }
 
 void Internal::EndRoutinesAndCallsOf(const std::vector<Behaviour*>& owners) {
@@ -256,7 +256,7 @@ void EngineAccess::Wake(const std::vector<SceneObject*>& roots) {
         bool parentActive = root->parent ? root->parent->activeInHierarchy : true;
         Internal::SetActiveInHierarchyRecursive(*root, parentActive, changed);
     }
-    Internal::WakeObjects(std::move(all));
+    Internal::WakeObjects(all);
 }
 
 void EngineAccess::MakeTemplate(SceneObject& root) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <new>
 #include <vector>
@@ -13,26 +14,44 @@ namespace hg {
 using Internal = EngineAccess::Internal;
 
 namespace {
-// Frames by size class. A frame that ends goes back to its class's list and is kept
-// for the life of the process: as many as were ever alive at once.
+// Frames by size class, kept for the life of the process. A class that runs out gets
+// a block of as many frames again as it already has (at least kFirstBlockBytes' worth),
+// so a level whose routines keep growing in number allocates ever more rarely, and
+// one whose routines restart allocates nothing once their sizes have been seen.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kLargestPooledFrame = 4096;
+constexpr std::size_t kFirstBlockBytes = 4096;
 
-// Never destroyed: frames handed back during exit still find their lists.
-std::vector<void*>& FreeFrames(std::size_t size) {
-    static auto* lists = new std::array<std::vector<void*>, kLargestPooledFrame / kFrameGrain>;
-    return (*lists)[(size - 1) / kFrameGrain];
+struct FrameClass {
+    std::vector<void*> free;  // room for every frame of the class, so a frame handed back never allocates
+    std::size_t frames = 0;   // made so far
+};
+
+// Never destroyed: frames handed back during exit still find their class.
+FrameClass& ClassOf(std::size_t size) {
+    static auto* classes = new std::array<FrameClass, kLargestPooledFrame / kFrameGrain>;
+    return (*classes)[(size - 1) / kFrameGrain];
 }
 
+std::size_t ClassBytes(std::size_t size) { return ((size - 1) / kFrameGrain + 1) * kFrameGrain; }
+
 bool Pooled(std::size_t size) { return size > 0 && size <= kLargestPooledFrame; }
+
+void Grow(FrameClass& c, std::size_t frameBytes) {
+    const std::size_t count = std::max({c.frames, kFirstBlockBytes / frameBytes, std::size_t{1}});
+    c.free.reserve(c.frames + count);
+    auto* block = static_cast<std::byte*>(::operator new(count * frameBytes));
+    for (std::size_t i = count; i-- > 0;) c.free.push_back(block + i * frameBytes);
+    c.frames += count;
+}
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
     if (!Pooled(size)) return ::operator new(size);
-    std::vector<void*>& list = FreeFrames(size);
-    if (list.empty()) return ::operator new(((size - 1) / kFrameGrain + 1) * kFrameGrain);
-    void* frame = list.back();
-    list.pop_back();
+    FrameClass& c = ClassOf(size);
+    if (c.free.empty()) Grow(c, ClassBytes(size));
+    void* frame = c.free.back();
+    c.free.pop_back();
     return frame;
 }
 
@@ -41,11 +60,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
         ::operator delete(frame);
         return;
     }
-    try {
-        FreeFrames(size).push_back(frame);
-    } catch (const std::bad_alloc&) {
-        ::operator delete(frame);
-    }
+    ClassOf(size).free.push_back(frame);
 }
 
 namespace {

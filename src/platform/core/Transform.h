@@ -72,6 +72,9 @@ public:
         if (cache.stale) World();
         return worldVersion;
     }
+    // Starts fetching what WorldVersion reads, for a pass over many transforms that
+    // asks each in turn.
+    void PrefetchWorldVersion() const { __builtin_prefetch(&worldVersion); }
 
     static void Describe(TypeInfo<Transform>& t);
 
@@ -81,14 +84,15 @@ private:
 
     // The world pose is cached and worked out again on the first read after a change.
     // A stale transform's descendants are stale too, so marking stops at a stale one.
+    // The flags come first, beside the versions that are read with them.
     struct WorldCache {
+        bool stale = true;
+        bool inverseStale = true;
         Mat4 matrix{1};
         Mat4 inverse{1};
         Quat rotation{1, 0, 0, 0};
         Vec3 position{0};
         Vec3 scale{1};
-        bool stale = true;
-        bool inverseStale = true;
     };
     void LocalChanged();
     void WorldMoved();  // this transform's world pose changed, and so its descendants'

@@ -140,6 +140,7 @@ void Impl::Build(int slot) {
             return;
         }
         b.carried.push_back(slot);
+        b.carriedAsleep = false;
     }
 
     int category = 0;

@@ -101,12 +101,24 @@ void Impl::SyncBodies() {
 }
 
 void Impl::SyncColliders() {
+    // Every collider's check reads its component and its Transform, scattered over the
+    // heap; those of the entries a little ahead are fetched while this one is checked.
+    constexpr size_t kFetchAhead = 8;
     for (size_t i = 0; i < colliders.size(); ++i) {
+        if (i + kFetchAhead < colliders.size()) {
+            const ColliderEntry& ahead = colliders[i + kFetchAhead];
+            if (ahead.collider) {
+                // The shape's fields: the base's, then its own class's right after them.
+                __builtin_prefetch(&ahead.collider->center);
+                __builtin_prefetch(&ahead.collider->contactLayers + 1);
+            }
+            if (ahead.transform) ahead.transform->PrefetchWorldVersion();
+        }
         const int slot = static_cast<int>(i);
         ColliderEntry& e = colliders[i];
         if (!e.collider || e.build || e.resolve) continue;
         Collider& c = *e.collider;
-        if (!KeyOf(c).SameAs(e.key)) {
+        if (!StillShaped(c, e.key)) {
             if (c.isTrigger != e.key.isTrigger) EndContactsOf(slot);
             QueueBuild(slot);
             continue;
@@ -164,9 +176,11 @@ void Impl::PlaceCarried(const BodyEntry& b, ColliderEntry& e) {
 // A sleeping body's colliders sleep with it: Bullet then leaves their bounds alone and
 // tests them only against things awake. They are placed once more as the body falls asleep.
 void Impl::MoveCarriedColliders() {
-    for (const BodyEntry& b : bodies) {
+    for (BodyEntry& b : bodies) {
         if (!b.rigidbody || !b.inWorld || b.carried.empty()) continue;
         const bool awake = b.body->isActive();
+        if (!awake && b.carriedAsleep) continue;
+        b.carriedAsleep = !awake;
         const btTransform objectPose = BodyObjectPose(b);
         for (int s : b.carried) {
             ColliderEntry& e = colliders[s];

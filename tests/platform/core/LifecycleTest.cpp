@@ -126,6 +126,37 @@ TEST_F(LifecycleTest, DeactivatingAParentSilencesItsChildren) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Child.OnEnable"}));
 }
 
+// Switches another object off and on with its own object.
+class SwitchesOther : public Behaviour {
+public:
+    Ref<SceneObject> other;
+    void OnEnable() override {
+        if (other) other->SetActive(true);
+    }
+    void OnDisable() override {
+        if (other) other->SetActive(false);
+    }
+    static void Describe(TypeInfo<SwitchesOther>& t) { t.base<Behaviour>().field("other", &SwitchesOther::other); }
+};
+HG_REGISTER_TYPE(SwitchesOther)
+
+TEST_F(LifecycleTest, SwitchingAnObjectFromInsideAnotherSwitchReachesBothWholeTrees) {
+    SceneObject& other = s.Object("Other");
+    s.Object("B1", &other).Add<Recorder>();
+    s.Object("B2", &other).Add<Recorder>();
+    SceneObject& outer = s.Object("Outer");
+    outer.Add<SwitchesOther>().other = &other;
+    s.Object("A1", &outer).Add<Recorder>();
+    s.Object("A2", &outer).Add<Recorder>();
+    s.Frames(1);
+    journal.clear();
+    outer.SetActive(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"B1.OnDisable", "B2.OnDisable", "A1.OnDisable", "A2.OnDisable"}));
+    journal.clear();
+    outer.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"B1.OnEnable", "B2.OnEnable", "A1.OnEnable", "A2.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, ObjectFirstActivatedLaterIsCreatedThen) {
     SceneObject& o = s.Object("Late");
     o.SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "PhysicsTestSupport.h"
 
@@ -94,6 +95,66 @@ TEST_F(ColliderShapes, TrianglesAndOutlinesLieOnTheShapeAndFaceOutward) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(Vec3(at.x, 50, at.z), Vec3(0, -1, 0), hit));
         EXPECT_NEAR(hit.point.y, c.top, 1e-3f);
+        SceneObject::Destroy(o);
+        s.Frames(1);
+    }
+}
+
+// A shape field changed while the world already has the collider: the next step
+// rebuilds it. A ray straight down at `probeX` finds the top of the shape, or nothing.
+struct ShapeEdit {
+    const char* what;
+    std::function<Collider&(SceneObject&)> make;
+    std::function<void(Collider&)> edit;
+    float probeX;
+    std::optional<float> topBefore;  // none: the ray misses
+    std::optional<float> topAfter;
+};
+
+TEST_F(ColliderShapes, AShapeFieldChangedInTheWorldTakesEffectOnTheNextStep) {
+    auto capsule = [](float radius, float height) {
+        return [=](SceneObject& o) -> Collider& {
+            auto& c = o.Add<CapsuleCollider>();
+            c.radius = radius;
+            c.height = height;
+            return c;
+        };
+    };
+    auto box = [](SceneObject& o) -> Collider& { return o.Add<BoxCollider>(); };
+    const ShapeEdit cases[] = {
+        {"box size", box, [](Collider& c) { static_cast<BoxCollider&>(c).size = Vec3(4, 1, 1); }, 1.5f, {}, 0.5f},
+        {"centre", box, [](Collider& c) { c.center = Vec3(1.5f, 1, 0); }, 1.5f, {}, 1.5f},
+        {"sphere radius", [](SceneObject& o) -> Collider& { return o.Add<SphereCollider>(); },
+         [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }, 0, 0.5f, 2.0f},
+        {"capsule height", capsule(0.5f, 1), [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4; }, 0,
+         0.5f, 2.0f},
+        {"capsule radius", capsule(0.5f, 1), [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 2; }, 1.5f,
+         {}, std::sqrt(4.0f - 1.5f * 1.5f)},
+        {"capsule direction", capsule(0.5f, 4),
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = CapsuleAxis::X; }, 1.0f, {}, 0.5f},
+        {"made a trigger", box, [](Collider& c) { c.isTrigger = true; }, 0, 0.5f, {}},
+    };
+    for (const ShapeEdit& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& o = Object("Shape", Vec3(0));
+        Collider& collider = c.make(o);
+        s.Simulate(0.1);
+        auto top = [&]() -> std::optional<float> {
+            RaycastHit hit;
+            if (!Physics::Raycast(Vec3(c.probeX, 10, 0), Vec3(0, -1, 0), hit)) return std::nullopt;
+            return hit.point.y;
+        };
+        auto expectTop = [&](std::optional<float> expected) {
+            const std::optional<float> found = top();
+            ASSERT_EQ(found.has_value(), expected.has_value());
+            if (expected) {
+                EXPECT_NEAR(*found, *expected, 0.05f);
+            }
+        };
+        expectTop(c.topBefore);
+        c.edit(collider);
+        s.Simulate(0.05);
+        expectTop(c.topAfter);
         SceneObject::Destroy(o);
         s.Frames(1);
     }

@@ -102,8 +102,47 @@ std::span<const FramePlanRow> FramePlan();
 std::vector<std::string> FramePlanProblems(std::span<const SubsystemType> registered,
                                            std::span<const FramePlanRow> plan);
 
+// Lists a pass borrows and gives back, so passes that run again and again (an object
+// switched off mid-fight) allocate nothing once the lists have grown. Passes may run
+// inside one another (an OnDisable that switches another object off): each borrows its own.
+template <class T>
+class SpareLists {
+public:
+    class Lent {
+    public:
+        explicit Lent(SpareLists& owner) : owner(owner) {
+            if (owner.spare.empty()) {
+                list = std::make_unique<std::vector<T>>();
+            } else {
+                list = std::move(owner.spare.back());
+                owner.spare.pop_back();
+            }
+        }
+        ~Lent() {
+            list->clear();
+            owner.spare.push_back(std::move(list));
+        }
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+        std::vector<T>& operator*() { return *list; }
+        std::vector<T>* operator->() { return list.get(); }
+
+    private:
+        SpareLists& owner;
+        std::unique_ptr<std::vector<T>> list;
+    };
+    Lent Borrow() { return Lent(*this); }
+
+private:
+    std::vector<std::unique_ptr<std::vector<T>>> spare;
+};
+
 struct Engine::Impl {
     EngineOptions options;
+    // Declared before the objects, so they outlast whatever the objects' teardown runs.
+    SpareLists<SceneObject*> spareObjectLists;
+    SpareLists<Component*> spareComponentLists;
+    SpareLists<Behaviour*> spareBehaviourLists;
 
     std::vector<std::unique_ptr<SceneObject>> objects;  // creation order; null once destroyed
     std::vector<Behaviour*> behaviours;                 // creation order
@@ -175,7 +214,8 @@ struct EngineAccess::Internal {
     static void MakeLive(Component& c);
     static void MakeDark(Component& c);
     static void SetActiveInHierarchyRecursive(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed);
-    static void WakeObjects(std::vector<SceneObject*> objects);
+    // Wakes `objects` in creation order (it is sorted in place).
+    static void WakeObjects(std::vector<SceneObject*>& objects);
     // After `o`'s active flag or parent changed: wakes or silences what changed below it.
     static void RefreshHierarchy(SceneObject& o);
     static Routine::promise_type& StartRoutineHandle(Behaviour& owner, Routine::Handle h, const std::string* name);

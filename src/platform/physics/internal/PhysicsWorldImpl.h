@@ -101,13 +101,7 @@ struct PhysicsWorld::Impl {
         float height = 0;
         CapsuleAxis axis = CapsuleAxis::Y;
         uint32_t meshVersion = 0;
-
-        bool SameAs(const ShapeKey& o) const {
-            return shape == o.shape && isTrigger == o.isTrigger && meetsTriggers == o.meetsTriggers && Same(center, o.center) && Same(size, o.size) &&
-                   Same(radius, o.radius) && Same(height, o.height) && axis == o.axis && meshVersion == o.meshVersion;
-        }
     };
-    // Here rather than in a source, as every step compares every collider's key.
     static ShapeKey KeyOf(const Collider& c) {
         ShapeKey k;
         k.shape = c.Shape();
@@ -127,6 +121,23 @@ struct PhysicsWorld::Impl {
             case ColliderShape::Mesh: k.meshVersion = static_cast<const MeshCollider&>(c).TrianglesVersion(); break;
         }
         return k;
+    }
+    // Whether `c` still has the shape `k` was taken from. A collider's kind never
+    // changes, so `k.shape` names it without a virtual call. Here rather than in a
+    // source, as every step asks it of every collider.
+    static bool StillShaped(const Collider& c, const ShapeKey& k) {
+        if (c.isTrigger != k.isTrigger || c.meetsTriggers != k.meetsTriggers || !Same(c.center, k.center)) return false;
+        switch (k.shape) {
+            case ColliderShape::Box: return Same(static_cast<const BoxCollider&>(c).size, k.size);
+            case ColliderShape::Sphere: return Same(static_cast<const SphereCollider&>(c).radius, k.radius);
+            case ColliderShape::Capsule: {
+                const auto& capsule = static_cast<const CapsuleCollider&>(c);
+                return Same(capsule.radius, k.radius) && Same(capsule.height, k.height) && capsule.direction == k.axis;
+            }
+            case ColliderShape::Mesh:
+                return static_cast<const MeshCollider&>(c).TrianglesVersion() == k.meshVersion;
+        }
+        return false;
     }
 
     // A mesh shape's triangles, scaled, kept alive as long as the shape reads them.
@@ -155,12 +166,14 @@ struct PhysicsWorld::Impl {
 
     // ---- Entries -----------------------------------------------------------------------
 
+    // The fields every step reads of every collider come first, together.
     struct ColliderEntry {
         Collider* collider = nullptr;  // null: a free slot
         const Transform* transform = nullptr;  // the collider's
         int body = -1;                 // the body it belongs to; -1 for a static collider
         bool resolve = false;          // queued: find its body again
         bool build = false;            // queued: make its Bullet part again
+        uint32_t worldVersion = 0;     // its Transform's when `stamp` was taken
         ShapeKey key;                  // what `shape` was made from
         Vec3 scale{1};                 // the world scale `shape` was made for
         std::unique_ptr<MeshData> mesh;
@@ -169,7 +182,6 @@ struct PhysicsWorld::Impl {
         // The other colliders of a body are part of the body's shape.
         std::unique_ptr<btCollisionObject> object;
         Stamp stamp;                                      // up to the root, or to the body's object
-        uint32_t worldVersion = 0;                        // its Transform's when `stamp` was taken
         LayerBits layers;                                 // as of its last build
         ColliderPose pose;                                // a static collider's pose as Bullet has it
         btTransform local = btTransform::getIdentity();  // on a body: its pose in the body object's frame
@@ -197,6 +209,9 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;
         bool rebuild = false;  // queued
         bool movedThisStep = false;
+        // Its carried colliders were laid to sleep with it, and nothing has woken them:
+        // until it wakes or carries a new one, the step leaves them alone.
+        bool carriedAsleep = false;
         BodySettings applied;
         Stamp stamp;
         uint32_t worldVersion = 0;  // its object's Transform's when `stamp` was taken
