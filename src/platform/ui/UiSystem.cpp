@@ -202,8 +202,10 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiI
 SceneObject* UiSystem::HitTest(Vec2 p) const {
     for (size_t i = nodes.size(); i-- > 0;) {
         const UiNode& n = nodes[i];
-        if (!n.graphic || !n.graphic->raycastTarget || !n.blocksRaycasts) continue;
-        if (!n.bounds.Contains(p) || (n.clipped && !n.clip.Contains(p))) continue;
+        // The node's own bytes first: most nodes are not under the point, and asking
+        // their graphic would load one scattered object each.
+        if (!n.graphic || !n.blocksRaycasts || !n.bounds.Contains(p)) continue;
+        if ((n.clipped && !n.clip.Contains(p)) || !n.graphic->raycastTarget) continue;
         if (!n.placement.toScreen.AxisAligned() && !n.placement.Contains(p)) continue;
         return n.object;
     }
