@@ -32,19 +32,20 @@ struct ParamValue {
     float f = 0;
 };
 
+// What every advance reads comes first, so that a crowd's layers take few cache lines.
 struct LayerRun {
     Instance current;
     Instance next;               // the fade's destination while a transition runs
     double fadeElapsed = 0;      // seconds (at animator speed 1)
     double fadeSeconds = 0;
-    Instance entered[2];         // playings whose behaviours heard OnStateEnter and not yet OnStateExit
-    int enteredCount = 0;
-    float weight = 1;
-    uint64_t changes = 0;        // counts every change of `current` or `next`
     // The playing and the parameter writes at the latest test of the transitions that
     // took none: while both stand, a state with no exit time takes none again.
     uint64_t restingSerial = 0;
     uint64_t restingWrites = 0;
+    uint64_t changes = 0;        // counts every change of `current` or `next`
+    Instance entered[2];         // playings whose behaviours heard OnStateEnter and not yet OnStateExit
+    int enteredCount = 0;
+    float weight = 1;
 };
 
 enum class Notice { Enter, Update, Exit };
@@ -142,12 +143,16 @@ struct Animator::Impl {
         return false;
     }
 
-    // A controller has a handful of parameters: a scan that compares lengths first
-    // beats a search by name.
+    // A controller has a handful of short parameter names, set every frame: a scan
+    // that compares lengths, then bytes in place, beats a search and a call to memcmp.
     int FindParameter(std::string_view name) const {
         const auto& list = controller->parameters;
         for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i].name.size() == name.size() && list[i].name == name) return static_cast<int>(i);
+            const std::string& candidate = list[i].name;
+            if (candidate.size() != name.size()) continue;
+            size_t at = 0;
+            while (at < name.size() && candidate[at] == name[at]) ++at;
+            if (at == name.size()) return static_cast<int>(i);
         }
         return -1;
     }
