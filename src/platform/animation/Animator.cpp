@@ -309,7 +309,7 @@ struct Animator::Impl {
 
     void Move(int layer, Instance& playing, float seconds) const {
         const anim::StateStep& state = Step(layer, playing.state);
-        double rate = static_cast<double>(StateSpeed(state)) * self.speed / state.length;
+        double rate = static_cast<double>(StateSpeed(state)) * self.speed * state.perLength;
         if (!(rate > 0)) rate = 0;
         playing.previous = playing.time;
         playing.time += seconds * rate;

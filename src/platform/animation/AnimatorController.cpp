@@ -101,6 +101,7 @@ void ControllerData::PackSteps() {
         for (const StateDef& state : layer.states) {
             StateStep s;
             s.length = state.length;
+            s.perLength = 1.0 / static_cast<double>(state.length);
             s.speed = state.speed;
             s.speedParameter = state.speedParameter;
             s.loop = state.loop;

@@ -85,6 +85,9 @@ struct LayerDef {
 // states (ControllerData::steps, by controller-wide state index) so that a crowd of
 // animators walks a few contiguous arrays instead of the definitions above.
 struct StateStep {
+    // 1 / length, worked out once: a division in every advance of every layer would
+    // hold up the crowd's step. Exact for a state at speed 1.
+    double perLength = 1;
     float length = 1;
     float speed = 1;
     int speedParameter = -1;
