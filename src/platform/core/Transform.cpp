@@ -9,7 +9,14 @@
 
 namespace hg {
 
-void Transform::MarkStale() {
+void Transform::LocalChanged() {
+    ++version;
+    WorldMoved();
+}
+
+void Transform::WorldMoved() {
+    ++worldVersion;
+    if (cache.stale) return;
     cache.stale = true;
     cache.inverseStale = true;
     for (const SceneObject* child : Owner().Children()) child->GetTransform().WorldMoved();
@@ -36,6 +43,11 @@ const Transform::WorldCache& Transform::World() const {
     return cache;
 }
 
+void Transform::SetLocalPosition(Vec3 p) {
+    localPosition = p;
+    LocalChanged();
+}
+
 void Transform::SetLocalRotation(Quat q) {
     localRotation = glm::normalize(q);
     LocalChanged();
@@ -43,6 +55,11 @@ void Transform::SetLocalRotation(Quat q) {
 
 Vec3 Transform::LocalEulerAngles() const { return Math::ToEuler(localRotation); }
 void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Math::FromEuler(degrees)); }
+
+void Transform::SetLocalScale(Vec3 s) {
+    localScale = s;
+    LocalChanged();
+}
 
 Mat4 Transform::LocalToWorld() const { return World().matrix; }
 

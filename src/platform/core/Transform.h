@@ -17,19 +17,13 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 p) {
-        localPosition = p;
-        LocalChanged();
-    }
+    void SetLocalPosition(Vec3 p);
     Quat LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quat q);
     Vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vec3 degrees);
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 s) {
-        localScale = s;
-        LocalChanged();
-    }
+    void SetLocalScale(Vec3 s);
 
     Vec3 Position() const;
     void SetPosition(Vec3 p);
@@ -96,18 +90,8 @@ private:
         bool stale = true;
         bool inverseStale = true;
     };
-    // Inline up to the walk down the tree: tweens, movers and the physics sync set many
-    // local poses every frame, most of them on transforms already stale.
-    void LocalChanged() {
-        ++version;
-        WorldMoved();
-    }
-    // This transform's world pose changed, and so its descendants'.
-    void WorldMoved() {
-        ++worldVersion;
-        if (!cache.stale) MarkStale();
-    }
-    void MarkStale();  // this one's cache and every descendant's
+    void LocalChanged();
+    void WorldMoved();  // this transform's world pose changed, and so its descendants'
     const WorldCache& World() const;
 
     Vec3 localPosition{0};
