@@ -1,8 +1,11 @@
 // The UI's per-frame costs against the bare language doing the same work:
 // - a pointer hit test over 500 elements (the event system lays the canvas out, then
-//   looks for the topmost element under the point), and
+//   looks for the topmost element under the point),
+// - the GUI phase over the same 500 elements (the canvas laid out, its draw list built,
+//   the GUI pass run), and
 // - 100 running element tweens moved on by one frame;
-// and both again over a range of sizes (BM_UiHitTest/<elements>, BM_UiTweens/<tweens>).
+// and each again over a range of sizes (BM_UiHitTest/<elements>, BM_UiGuiPhase/<elements>,
+// BM_UiTweens/<tweens>).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -68,10 +71,9 @@ hg::UIRect& Placed(hg::SceneObject& o, Vec2 topLeft, Vec2 size) {
     return r;
 }
 
-// `images` (a multiple of ten) images that take hits, ten to a panel.
-void UiHitTest(benchmark::State& state, int images) {
+// A canvas of `images` (a multiple of ten) images that take hits, ten to a panel.
+void MakeImageCanvas(int images) {
     const int panels = images / kImagesPerPanel;
-    BenchEngine launch;
     hg::SceneObject& root = hg::SceneObject::Create("Canvas");
     root.Add<hg::Canvas>().scaleMode = hg::CanvasScaleMode::ConstantPixelSize;
     for (int p = 0; p < panels; ++p) {
@@ -83,21 +85,41 @@ void UiHitTest(benchmark::State& state, int images) {
             image.Add<hg::UIImage>();
         }
     }
+}
+
+void UiHitTest(benchmark::State& state, int images) {
+    BenchEngine launch;
+    MakeImageCanvas(images);
     if (!hg::EventSystem::Raycast(kProbe)) state.SkipWithError("the probe hits nothing");
     for (auto _ : state) benchmark::DoNotOptimize(hg::EventSystem::Raycast(kProbe));
 }
 
+void UiGuiPhase(benchmark::State& state, int images) {
+    BenchEngine launch;
+    MakeImageCanvas(images);
+    hg::UiSystem* ui = hg::UiSystem::Current();
+    if (!ui) {
+        state.SkipWithError("no UI subsystem");
+        return;
+    }
+    ui->Gui();
+    if (ui->DrawItems().size() != static_cast<size_t>(images)) state.SkipWithError("not every image is drawn");
+    for (auto _ : state) {
+        ui->Gui();
+        benchmark::DoNotOptimize(ui->DrawItems().data());
+    }
+}
+
 // The same tree as plain structs, with the same arithmetic: each rectangle anchored
 // and scaled inside its parent's, its placement composed with its parent's, its
-// bounds found and its group alpha and hit blocking carried down; then the topmost
-// one under the point found by a reverse scan.
-void UiHitTestBaseline(benchmark::State& state, int images) {
-    const int panels = images / kImagesPerPanel;
+// bounds found and its group alpha and hit blocking carried down.
+struct PlainTree {
     struct Node {
         int parent;
         Vec2 position, sizeDelta;
-        bool takesHits;
+        bool takesHits;  // has an image
         Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, scale{1};
+        hg::Color color{1, 1, 1, 1};  // the image's
         float groupAlpha = 1;
         bool groupBlocks = true;
         // Results.
@@ -107,14 +129,19 @@ void UiHitTestBaseline(benchmark::State& state, int images) {
         bool blocks = true;
     };
     std::vector<Node> nodes;
-    nodes.push_back({-1, Vec2(0), Vec2(0), false});  // the canvas
-    nodes[0].size = Vec2(1024, 576);
-    for (int p = 0; p < panels; ++p) {
-        int panel = static_cast<int>(nodes.size());
-        nodes.push_back({0, PanelPosition(p), kPanelSize, false});
-        for (int i = 0; i < kImagesPerPanel; ++i) nodes.push_back({panel, ImagePosition(i), kImageSize, true});
+
+    explicit PlainTree(int images) {
+        const int panels = images / kImagesPerPanel;
+        nodes.push_back({-1, Vec2(0), Vec2(0), false});  // the canvas
+        nodes[0].size = Vec2(1024, 576);
+        for (int p = 0; p < panels; ++p) {
+            int panel = static_cast<int>(nodes.size());
+            nodes.push_back({0, PanelPosition(p), kPanelSize, false});
+            for (int i = 0; i < kImagesPerPanel; ++i) nodes.push_back({panel, ImagePosition(i), kImageSize, true});
+        }
     }
-    for (auto _ : state) {
+
+    void Layout() {
         for (size_t i = 1; i < nodes.size(); ++i) {
             Node& n = nodes[i];
             const Node& up = nodes[static_cast<size_t>(n.parent)];
@@ -133,9 +160,17 @@ void UiHitTestBaseline(benchmark::State& state, int images) {
             n.alpha = up.alpha * n.groupAlpha;
             n.blocks = up.blocks && n.groupBlocks;
         }
-        const Node* found = nullptr;
-        for (size_t i = nodes.size(); i-- > 0;) {
-            const Node& n = nodes[i];
+    }
+};
+
+// The plain tree laid out, then the topmost image under the point found by a reverse scan.
+void UiHitTestBaseline(benchmark::State& state, int images) {
+    PlainTree tree(images);
+    for (auto _ : state) {
+        tree.Layout();
+        const PlainTree::Node* found = nullptr;
+        for (size_t i = tree.nodes.size(); i-- > 0;) {
+            const PlainTree::Node& n = tree.nodes[i];
             if (n.takesHits && n.blocks && kProbe.x >= n.boundsMin.x && kProbe.y >= n.boundsMin.y &&
                 kProbe.x < n.boundsMax.x && kProbe.y < n.boundsMax.y) {
                 found = &n;
@@ -143,6 +178,34 @@ void UiHitTestBaseline(benchmark::State& state, int images) {
             }
         }
         benchmark::DoNotOptimize(found);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The plain tree laid out, then a draw list of every image seen: its four corners,
+// bounds and colour (its own, alpha times its groups'), in tree order, into a reused list.
+void UiGuiPhaseBaseline(benchmark::State& state, int images) {
+    struct Item {
+        Vec2 corners[4];
+        Vec2 boundsMin, boundsMax;
+        hg::Color color;
+    };
+    PlainTree tree(images);
+    std::vector<Item> items;
+    for (auto _ : state) {
+        tree.Layout();
+        items.clear();
+        for (const PlainTree::Node& n : tree.nodes) {
+            if (!n.takesHits) continue;
+            const hg::Color color{n.color.r, n.color.g, n.color.b, n.color.a * n.alpha};
+            const Vec2 size = n.boundsMax - n.boundsMin;
+            if (color.a <= 0 || size.x <= 0 || size.y <= 0) continue;
+            auto corner = [&n](Vec2 p) { return n.axisX * p.x + n.axisY * p.y + n.origin; };
+            items.push_back({{corner(n.min), corner(Vec2(n.min.x + n.size.x, n.min.y)), corner(n.min + n.size),
+                              corner(Vec2(n.min.x, n.min.y + n.size.y))},
+                             n.boundsMin, n.boundsMax, color});
+        }
+        benchmark::DoNotOptimize(items.data());
         benchmark::ClobberMemory();
     }
 }
@@ -191,11 +254,15 @@ void UiTweensBaseline(benchmark::State& state, int tweens) {
 
 void BM_UiHitTest500(benchmark::State& state) { UiHitTest(state, 500); }
 void BM_UiHitTest500_Baseline(benchmark::State& state) { UiHitTestBaseline(state, 500); }
+void BM_UiGuiPhase500(benchmark::State& state) { UiGuiPhase(state, 500); }
+void BM_UiGuiPhase500_Baseline(benchmark::State& state) { UiGuiPhaseBaseline(state, 500); }
 void BM_UiTweens100(benchmark::State& state) { UiTweens(state, 100); }
 void BM_UiTweens100_Baseline(benchmark::State& state) { UiTweensBaseline(state, 100); }
 
 void BM_UiHitTest(benchmark::State& state) { UiHitTest(state, static_cast<int>(state.range(0))); }
 void BM_UiHitTest_Baseline(benchmark::State& state) { UiHitTestBaseline(state, static_cast<int>(state.range(0))); }
+void BM_UiGuiPhase(benchmark::State& state) { UiGuiPhase(state, static_cast<int>(state.range(0))); }
+void BM_UiGuiPhase_Baseline(benchmark::State& state) { UiGuiPhaseBaseline(state, static_cast<int>(state.range(0))); }
 void BM_UiTweens(benchmark::State& state) { UiTweens(state, static_cast<int>(state.range(0))); }
 void BM_UiTweens_Baseline(benchmark::State& state) { UiTweensBaseline(state, static_cast<int>(state.range(0))); }
 
@@ -203,9 +270,13 @@ void BM_UiTweens_Baseline(benchmark::State& state) { UiTweensBaseline(state, sta
 
 BENCHMARK(BM_UiHitTest500);
 BENCHMARK(BM_UiHitTest500_Baseline);
+BENCHMARK(BM_UiGuiPhase500);
+BENCHMARK(BM_UiGuiPhase500_Baseline);
 BENCHMARK(BM_UiTweens100);
 BENCHMARK(BM_UiTweens100_Baseline);
 BENCHMARK(BM_UiHitTest)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_UiHitTest_Baseline)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(BM_UiGuiPhase)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(BM_UiGuiPhase_Baseline)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_UiTweens)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_UiTweens_Baseline)->RangeMultiplier(10)->Range(10, 10000);

@@ -32,15 +32,20 @@ struct ParamValue {
     float f = 0;
 };
 
+// What every advance reads comes first, so that a crowd's layers take few cache lines.
 struct LayerRun {
     Instance current;
     Instance next;               // the fade's destination while a transition runs
     double fadeElapsed = 0;      // seconds (at animator speed 1)
     double fadeSeconds = 0;
+    // The playing and the parameter writes at the latest test of the transitions that
+    // took none: while both stand, a state with no exit time takes none again.
+    uint64_t restingSerial = 0;
+    uint64_t restingWrites = 0;
+    uint64_t changes = 0;        // counts every change of `current` or `next`
     Instance entered[2];         // playings whose behaviours heard OnStateEnter and not yet OnStateExit
     int enteredCount = 0;
     float weight = 1;
-    uint64_t changes = 0;        // counts every change of `current` or `next`
 };
 
 enum class Notice { Enter, Update, Exit };
@@ -56,6 +61,7 @@ struct Animator::Impl {
     bool ready = false;  // built for self.controllerPath
     std::shared_ptr<const anim::ControllerData> controller;
     std::vector<ParamValue> params;
+    uint64_t paramWrites = 0;  // counts every change of a parameter's value
     std::vector<LayerRun> layers;
     std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours;  // by controller-wide state index
     uint64_t serials = 0;
@@ -137,12 +143,16 @@ struct Animator::Impl {
         return false;
     }
 
-    // A controller has a handful of parameters: a scan that compares lengths first
-    // beats a search by name.
+    // A controller has a handful of short parameter names, set every frame: a scan
+    // that compares lengths, then bytes in place, beats a search and a call to memcmp.
     int FindParameter(std::string_view name) const {
         const auto& list = controller->parameters;
         for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i].name.size() == name.size() && list[i].name == name) return static_cast<int>(i);
+            const std::string& candidate = list[i].name;
+            if (candidate.size() != name.size()) continue;
+            size_t at = 0;
+            while (at < name.size() && candidate[at] == name[at]) ++at;
+            if (at == name.size()) return static_cast<int>(i);
         }
         return -1;
     }
@@ -242,9 +252,20 @@ struct Animator::Impl {
         FadeTo(run, s, normalizedTime, normalizedDuration * from.length);
     }
 
+    template <class T>
+    void Write(T& slot, T value) {
+        if (slot == value) return;
+        slot = value;
+        ++paramWrites;
+    }
+
     // ---- Reading ----------------------------------------------------------------------
 
-    float StateSpeed(const anim::StateDef& state) const {
+    const anim::StateStep& Step(int layer, int state) const {
+        return controller->steps[controller->layerSteps[layer].firstState + state];
+    }
+
+    float StateSpeed(const anim::StateStep& state) const {
         float speed = state.speed;
         if (state.speedParameter >= 0) speed *= params[state.speedParameter].f;
         return speed;
@@ -258,7 +279,7 @@ struct Animator::Impl {
         info.nameHash = state.hash;
         info.normalizedTime = static_cast<float>(playing.time);
         info.length = state.length;
-        info.speed = StateSpeed(state);
+        info.speed = StateSpeed(Step(layer, playing.state));
         info.loop = state.loop;
         return info;
     }
@@ -267,6 +288,15 @@ struct Animator::Impl {
 
     void Advance(float seconds) {
         if (!Ready()) return;
+        if (!controller->callsOut) {
+            // Nothing it runs can call game code, so nothing can disturb a layer midway.
+            for (size_t l = 0; l < layers.size(); ++l) {
+                Move(static_cast<int>(l), layers[l].current, seconds);
+                if (layers[l].next.Valid()) Move(static_cast<int>(l), layers[l].next, seconds);
+                Transit(static_cast<int>(l), seconds);
+            }
+            return;
+        }
         advancing = true;
         for (size_t l = 0; l < layers.size() && self.IsLive(); ++l) StepLayer(static_cast<int>(l), seconds);
         advancing = false;
@@ -278,8 +308,8 @@ struct Animator::Impl {
     }
 
     void Move(int layer, Instance& playing, float seconds) const {
-        const anim::StateDef& state = controller->layers[layer].states[playing.state];
-        double rate = static_cast<double>(StateSpeed(state)) * self.speed / state.length;
+        const anim::StateStep& state = Step(layer, playing.state);
+        double rate = static_cast<double>(StateSpeed(state)) * self.speed * state.perLength;
         if (!(rate > 0)) rate = 0;
         playing.previous = playing.time;
         playing.time += seconds * rate;
@@ -310,26 +340,30 @@ struct Animator::Impl {
             (!run.next.Valid() || FireEvents(layer, run.next, disturbed)) &&
             Notify(layer, run.current, Notice::Update, disturbed) &&
             (!run.next.Valid() || Notify(layer, run.next, Notice::Update, disturbed))) {
-            if (run.next.Valid()) {
-                run.fadeElapsed += static_cast<double>(seconds) * std::max(0.0f, self.speed);
-                if (run.fadeElapsed >= run.fadeSeconds) {
-                    run.current = run.next;
-                    run.next = {};
-                    ++run.changes;
-                }
-            } else {
-                Evaluate(layer);
-            }
+            Transit(layer, seconds);
         }
         Reconcile(layer);
+    }
+
+    // After the layer's playings moved on: a running fade goes on and may end; without
+    // one, the current state's transitions are tested.
+    void Transit(int layer, float seconds) {
+        LayerRun& run = layers[layer];
+        if (!run.next.Valid()) return Evaluate(layer);
+        run.fadeElapsed += static_cast<double>(seconds) * std::max(0.0f, self.speed);
+        if (run.fadeElapsed >= run.fadeSeconds) {
+            run.current = run.next;
+            run.next = {};
+            ++run.changes;
+        }
     }
 
     // Calls the events of `playing` whose time this advance went past. False when a
     // call disturbed the layer or the animator, which ends this layer's step.
     template <class Disturbed>
     bool FireEvents(int layer, const Instance& playing, const Disturbed& disturbed) {
+        if (!Step(layer, playing.state).hasEvents) return true;
         const anim::StateDef& state = controller->layers[layer].states[playing.state];
-        if (state.events.empty()) return true;
         const double from = playing.previous, to = playing.time;
         if (!(to > from)) return true;
         auto fire = [&](const anim::EventDef& e) {
@@ -364,7 +398,8 @@ struct Animator::Impl {
 
     template <class Disturbed>
     bool Notify(int layer, const Instance& playing, Notice notice, const Disturbed& disturbed) {
-        auto& list = behaviours[controller->layers[layer].firstState + playing.state];
+        if (!Step(layer, playing.state).hasBehaviours) return true;
+        auto& list = behaviours[controller->layerSteps[layer].firstState + playing.state];
         if (list.empty()) return true;
         const AnimatorStateInfo info = Info(layer, playing);
         for (const auto& b : list) {
@@ -382,6 +417,7 @@ struct Animator::Impl {
     // playing that started (enter) since they last heard. False once the animator is
     // no longer live.
     bool Reconcile(int layer) {
+        if (!controller->hasBehaviours) return true;  // nobody to tell
         const LayerRun& run = layers[layer];
         const bool settled = run.next.Valid()
                                  ? run.enteredCount == 2 && run.entered[0].serial == run.current.serial &&
@@ -437,7 +473,7 @@ struct Animator::Impl {
         return false;
     }
 
-    static bool ExitReached(const anim::TransitionDef& t, const Instance& playing, bool loop) {
+    static bool ExitReached(const anim::TransitionStep& t, const Instance& playing, bool loop) {
         if (!loop || t.exitTime >= 1) return playing.time >= t.exitTime;
         // A looping state checks the exit point of every pass as it goes by.
         if (playing.time - playing.previous >= 1) return true;
@@ -446,33 +482,43 @@ struct Animator::Impl {
         return at >= playing.previous && at < playing.time;
     }
 
-    bool Holds(const anim::TransitionDef& t, const Instance& playing, const anim::StateDef& state) const {
-        if (t.hasExitTime && !ExitReached(t, playing, state.loop)) return false;
-        for (const anim::ConditionDef& c : t.conditions) {
-            if (!Holds(c)) return false;
+    bool Holds(const anim::TransitionStep& t, const Instance& playing, bool loop) const {
+        if (t.hasExitTime && !ExitReached(t, playing, loop)) return false;
+        const anim::ConditionDef* conditions = controller->stepConditions.data() + t.firstCondition;
+        for (uint32_t i = 0; i < t.conditionCount; ++i) {
+            if (!Holds(conditions[i])) return false;
         }
         return true;
     }
 
     void Evaluate(int layer) {
         LayerRun& run = layers[layer];
-        const anim::LayerDef& def = controller->layers[layer];
-        const anim::StateDef& state = def.states[run.current.state];
-        for (const anim::TransitionDef& t : def.anyState) {
+        const anim::ControllerData& data = *controller;
+        const anim::LayerStep& def = data.layerSteps[layer];
+        const anim::StateStep& state = data.steps[def.firstState + run.current.state];
+        if (!state.timed && run.restingSerial == run.current.serial && run.restingWrites == paramWrites) return;
+        const anim::TransitionStep* any = data.stepTransitions.data() + def.firstAny;
+        for (uint32_t i = 0; i < def.anyCount; ++i) {
+            const anim::TransitionStep& t = any[i];
             if (!t.toSelf && t.to == run.current.state) continue;
-            if (Holds(t, run.current, state)) return Take(layer, t);
+            if (Holds(t, run.current, state.loop)) return Take(layer, t, state);
         }
-        for (const anim::TransitionDef& t : state.transitions) {
-            if (Holds(t, run.current, state)) return Take(layer, t);
+        const anim::TransitionStep* own = data.stepTransitions.data() + state.firstTransition;
+        for (uint32_t i = 0; i < state.transitionCount; ++i) {
+            if (Holds(own[i], run.current, state.loop)) return Take(layer, own[i], state);
         }
+        run.restingSerial = run.current.serial;
+        run.restingWrites = paramWrites;
     }
 
-    void Take(int layer, const anim::TransitionDef& t) {
-        for (const anim::ConditionDef& c : t.conditions) {
-            if (c.kind == anim::ParamKind::Trigger) params[c.parameter].b = false;
+    void Take(int layer, const anim::TransitionStep& t, const anim::StateStep& from) {
+        if (t.testsTrigger) {
+            const anim::ConditionDef* conditions = controller->stepConditions.data() + t.firstCondition;
+            for (uint32_t i = 0; i < t.conditionCount; ++i) {
+                if (conditions[i].kind == anim::ParamKind::Trigger) Write(params[conditions[i].parameter].b, false);
+            }
         }
         LayerRun& run = layers[layer];
-        const anim::StateDef& from = controller->layers[layer].states[run.current.state];
         if (t.duration <= 0 || t.to == run.current.state) {
             SwitchTo(run, t.to, t.offset);
         } else {
@@ -498,7 +544,7 @@ void Animator::SetController(std::string contentPath) {
 
 void Animator::SetBool(std::string_view name, bool value) {
     int p = impl->Param(name, anim::ParamKind::Bool);
-    if (p >= 0) impl->params[p].b = value;
+    if (p >= 0) impl->Write(impl->params[p].b, value);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -508,7 +554,7 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetInteger(std::string_view name, int value) {
     int p = impl->Param(name, anim::ParamKind::Int);
-    if (p >= 0) impl->params[p].i = value;
+    if (p >= 0) impl->Write(impl->params[p].i, value);
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -518,7 +564,7 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     int p = impl->Param(name, anim::ParamKind::Float);
-    if (p >= 0) impl->params[p].f = value;
+    if (p >= 0) impl->Write(impl->params[p].f, value);
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -528,12 +574,12 @@ float Animator::GetFloat(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
     int p = impl->Param(name, anim::ParamKind::Trigger);
-    if (p >= 0) impl->params[p].b = true;
+    if (p >= 0) impl->Write(impl->params[p].b, true);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     int p = impl->Param(name, anim::ParamKind::Trigger);
-    if (p >= 0) impl->params[p].b = false;
+    if (p >= 0) impl->Write(impl->params[p].b, false);
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {

@@ -64,6 +64,60 @@ int ControllerData::FindParameter(std::string_view name) const {
     return *it;
 }
 
+void ControllerData::PackSteps() {
+    layerSteps.clear();
+    steps.clear();
+    stepTransitions.clear();
+    stepConditions.clear();
+    hasBehaviours = false;
+    callsOut = false;
+    auto pack = [this](const TransitionDef& t) {
+        TransitionStep step;
+        step.to = t.to;
+        step.firstCondition = static_cast<uint32_t>(stepConditions.size());
+        step.conditionCount = static_cast<uint32_t>(t.conditions.size());
+        step.exitTime = t.exitTime;
+        step.duration = t.duration;
+        step.offset = t.offset;
+        step.hasExitTime = t.hasExitTime;
+        step.toSelf = t.toSelf;
+        for (const ConditionDef& c : t.conditions) {
+            stepConditions.push_back(c);
+            step.testsTrigger = step.testsTrigger || c.kind == ParamKind::Trigger;
+        }
+        stepTransitions.push_back(step);
+    };
+    for (const LayerDef& layer : layers) {
+        LayerStep l;
+        l.firstState = layer.firstState;
+        l.firstAny = static_cast<uint32_t>(stepTransitions.size());
+        l.anyCount = static_cast<uint32_t>(layer.anyState.size());
+        for (const TransitionDef& t : layer.anyState) pack(t);
+        layerSteps.push_back(l);
+        auto timed = [](const std::vector<TransitionDef>& list) {
+            return std::any_of(list.begin(), list.end(), [](const TransitionDef& t) { return t.hasExitTime; });
+        };
+        const bool anyTimed = timed(layer.anyState);
+        for (const StateDef& state : layer.states) {
+            StateStep s;
+            s.length = state.length;
+            s.perLength = 1.0 / static_cast<double>(state.length);
+            s.speed = state.speed;
+            s.speedParameter = state.speedParameter;
+            s.loop = state.loop;
+            s.hasEvents = !state.events.empty();
+            s.hasBehaviours = !state.behaviours.empty();
+            s.timed = anyTimed || timed(state.transitions);
+            hasBehaviours = hasBehaviours || s.hasBehaviours;
+            callsOut = callsOut || s.hasBehaviours || s.hasEvents;
+            s.firstTransition = static_cast<uint32_t>(stepTransitions.size());
+            s.transitionCount = static_cast<uint32_t>(state.transitions.size());
+            for (const TransitionDef& t : state.transitions) pack(t);
+            steps.push_back(s);
+        }
+    }
+}
+
 namespace {
 
 constexpr std::string_view kAnyState = "Any State";
@@ -99,6 +153,7 @@ public:
             first += static_cast<int>(layer.states.size());
         }
         data->stateCount = first;
+        data->PackSteps();
         return data;
     }
 

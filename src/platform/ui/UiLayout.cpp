@@ -44,9 +44,6 @@ bool UiPlacement::Contains(Vec2 screenPoint) const {
 
 namespace UiLayout {
 
-// A child's placement with its transform's scale times `fit`.
-UiPlacement PlaceScaled(const UiPlacement& parent, const SceneObject& child, const UIRect* rect, float fit);
-
 namespace {
 
 UiPlacement ScreenPlacement() { return {Affine2{}, Vec2(0), Input::ScreenSize()}; }
@@ -98,30 +95,6 @@ UiPlacement RuledFrame(const UiPlacement& parent, const SceneObject& child, cons
     return frame;
 }
 
-struct Anchoring {
-    Vec2 boxMin{0};
-    Vec2 span{0};
-    Vec2 pivot{0.5f};
-    Vec2 size{0};
-    Vec2 reference{0};
-};
-
-Anchoring Anchor(const UiPlacement& parent, const UIRect* rect) {
-    Vec2 anchorMin(0), anchorMax(1), sizeDelta(0);
-    Anchoring a;
-    if (rect) {
-        anchorMin = rect->anchorMin;
-        anchorMax = rect->anchorMax;
-        a.pivot = rect->pivot;
-        sizeDelta = rect->sizeDelta;
-    }
-    a.boxMin = parent.min + anchorMin * parent.size;
-    a.span = (anchorMax - anchorMin) * parent.size;
-    a.size = a.span + sizeDelta;
-    a.reference = a.boxMin + a.span * a.pivot;
-    return a;
-}
-
 }  // namespace
 
 UiPlacement CanvasPlacement(const Canvas& canvas) {
@@ -141,31 +114,14 @@ UiPlacement PlaceChild(const UiPlacement& given, const SceneObject& child, const
     return PlaceScaled(parent, child, rect, std::max(fit, 0.0f));
 }
 
-UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect) {
-    return PlaceScaled(parent, child, rect, 1);
-}
-
-UiPlacement PlaceScaled(const UiPlacement& parent, const SceneObject& child, const UIRect* rect, float fit) {
-    Anchoring a = Anchor(parent, rect);
-    const Transform& t = child.GetTransform();
-    Vec3 position = t.LocalPosition();
-    Vec3 scale = t.LocalScale() * fit;
-    Quat q = t.LocalRotation();
-    Affine2 local;
-    if (q.x == 0 && q.y == 0 && q.z == 0) {
-        local.x = Vec2(scale.x, 0);
-        local.y = Vec2(0, scale.y);
-    } else {
-        // The turn of the local x axis about the screen's normal; y grows downward on
-        // the screen, so a positive turn goes counter-clockwise there.
-        Vec3 axis = Math::RotateVector(q, Vec3(1, 0, 0));
-        float angle = std::atan2(axis.y, axis.x);
-        float c = std::cos(angle), s = std::sin(angle);
-        local.x = Vec2(c, -s) * scale.x;
-        local.y = Vec2(s, c) * scale.y;
-    }
-    local.t = a.reference + Vec2(position.x, position.y);
-    return {parent.toScreen.After(local), -a.pivot * a.size, a.size};
+void TurnAxes(Quat q, Vec3 scale, Affine2& local) {
+    // The turn of the local x axis about the screen's normal; y grows downward on the
+    // screen, so a positive turn goes counter-clockwise there.
+    Vec3 axis = Math::RotateVector(q, Vec3(1, 0, 0));
+    float angle = std::atan2(axis.y, axis.x);
+    float c = std::cos(angle), s = std::sin(angle);
+    local.x = Vec2(c, -s) * scale.x;
+    local.y = Vec2(s, c) * scale.y;
 }
 
 Display::Area LargestFreeArea(const Display::Area& area, const std::vector<Display::Area>& held) {

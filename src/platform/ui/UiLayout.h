@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/input/Display.h"
 #include "platform/ui/UIRect.h"
 
 namespace hg {
 
 class Canvas;
-class SceneObject;
 class UIBackdrop;
 class UISafeArea;
 
@@ -53,10 +54,59 @@ namespace UiLayout {
 
 // The canvas's own rectangle: the whole screen, in canvas units from its top-left.
 UiPlacement CanvasPlacement(const Canvas& canvas);
+
+// Where a rectangle lies in its parent's units, from its anchors.
+struct Anchoring {
+    Vec2 boxMin{0};
+    Vec2 span{0};
+    Vec2 pivot{0.5f};
+    Vec2 size{0};
+    Vec2 reference{0};  // where anchored position (0, 0) puts the pivot
+};
+inline Anchoring Anchor(const UiPlacement& parent, const UIRect* rect) {
+    Vec2 anchorMin(0), anchorMax(1), sizeDelta(0);
+    Anchoring a;
+    if (rect) {
+        anchorMin = rect->anchorMin;
+        anchorMax = rect->anchorMax;
+        a.pivot = rect->pivot;
+        sizeDelta = rect->sizeDelta;
+    }
+    a.boxMin = parent.min + anchorMin * parent.size;
+    a.span = (anchorMax - anchorMin) * parent.size;
+    a.size = a.span + sizeDelta;
+    a.reference = a.boxMin + a.span * a.pivot;
+    return a;
+}
+
+// Sets `local`'s axes for an element turned by `q` and scaled by `scale`.
+void TurnAxes(Quat q, Vec3 scale, Affine2& local);
+
+// A child's placement with its transform's scale times `fit`. Inline, as the layout
+// places every rectangle of every canvas with it every frame.
+inline UiPlacement PlaceScaled(const UiPlacement& parent, const SceneObject& child, const UIRect* rect, float fit) {
+    const Anchoring a = Anchor(parent, rect);
+    const Transform& t = child.GetTransform();
+    const Vec3 position = t.LocalPosition();
+    const Vec3 scale = t.LocalScale() * fit;
+    const Quat q = t.LocalRotation();
+    Affine2 local;
+    if (q.x == 0 && q.y == 0 && q.z == 0) {
+        local.x = Vec2(scale.x, 0);
+        local.y = Vec2(0, scale.y);
+    } else {
+        TurnAxes(q, scale, local);
+    }
+    local.t = a.reference + Vec2(position.x, position.y);
+    return {parent.toScreen.After(local), -a.pivot * a.size, a.size};
+}
+
 // A child's placement inside its parent's, from its UIRect (or filling the parent
 // when it has none) and its transform. A UISafeArea or a UIBackdrop on the child
 // replaces the parent's rectangle it anchors in.
-UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect);
+inline UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect) {
+    return PlaceScaled(parent, child, rect, 1);
+}
 UiPlacement PlaceChild(const UiPlacement& parent, const SceneObject& child, const UIRect* rect,
                        const UISafeArea* safeArea, const UIBackdrop* backdrop);
 // The largest part of `area` that none of `held` overlaps (screen pixels).

@@ -53,6 +53,7 @@ const UiParts& UiSystem::FindParts(const SceneObject& object) {
     p.stale = false;
     p.rect = object.Get<UIRect>();
     p.graphic = object.Get<UIGraphic>();
+    if (p.graphic) p.kind = p.graphic->DrawKind();
     p.group = object.Get<CanvasGroup>();
     p.button = object.Get<UIButton>();
     p.safeArea = object.Get<UISafeArea>();
@@ -115,7 +116,7 @@ void UiSystem::Gui() {
         if (color.a <= 0 || n.bounds.width <= 0 || n.bounds.height <= 0) continue;
         UiDrawItem item;
         item.graphic = n.graphic;
-        item.kind = n.graphic->DrawKind();
+        item.kind = n.kind;
         item.corners = n.placement.Corners();
         item.bounds = n.bounds;
         item.color = color;
@@ -183,7 +184,7 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiI
     // Made in place from every field: a node made empty first costs a fill of its bytes.
     const UiNode& node = nodes.emplace_back(UiNode{&object, shown, tinting, placement, placement.Bounds(), state.alpha,
                                                    state.blocksRaycasts, state.clipped, state.clip, state.unitScale,
-                                                   state.interactable});
+                                                   state.interactable, own.kind});
     if (clipChildren) {
         state.clip = state.clipped ? Intersect(state.clip, node.bounds) : node.bounds;
         state.clipped = true;
@@ -202,8 +203,10 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiI
 SceneObject* UiSystem::HitTest(Vec2 p) const {
     for (size_t i = nodes.size(); i-- > 0;) {
         const UiNode& n = nodes[i];
-        if (!n.graphic || !n.graphic->raycastTarget || !n.blocksRaycasts) continue;
-        if (!n.bounds.Contains(p) || (n.clipped && !n.clip.Contains(p))) continue;
+        // The node's own bytes first: most nodes are not under the point, and asking
+        // their graphic would load one scattered object each.
+        if (!n.graphic || !n.blocksRaycasts || !n.bounds.Contains(p)) continue;
+        if ((n.clipped && !n.clip.Contains(p)) || !n.graphic->raycastTarget) continue;
         if (!n.placement.toScreen.AxisAligned() && !n.placement.Contains(p)) continue;
         return n.object;
     }

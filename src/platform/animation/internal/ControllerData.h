@@ -81,12 +81,58 @@ struct LayerDef {
     int FindState(std::string_view stateName) const;
 };
 
+// What an advance reads of a state every frame, packed beside the controller's other
+// states (ControllerData::steps, by controller-wide state index) so that a crowd of
+// animators walks a few contiguous arrays instead of the definitions above.
+struct StateStep {
+    // 1 / length, worked out once: a division in every advance of every layer would
+    // hold up the crowd's step. Exact for a state at speed 1.
+    double perLength = 1;
+    float length = 1;
+    float speed = 1;
+    int speedParameter = -1;
+    uint32_t firstTransition = 0;  // into ControllerData::stepTransitions
+    uint32_t transitionCount = 0;
+    bool loop = false;
+    bool hasEvents = false;
+    bool hasBehaviours = false;
+    bool timed = false;  // a transition out of it, or from its layer's "Any State", has an exit time
+};
+
+struct TransitionStep {
+    int to = 0;
+    uint32_t firstCondition = 0;  // into ControllerData::stepConditions
+    uint32_t conditionCount = 0;
+    float exitTime = 0;
+    float duration = 0;
+    float offset = 0;
+    bool hasExitTime = false;
+    bool toSelf = false;
+    bool testsTrigger = false;  // taking it unsets the triggers it tests
+};
+
+struct LayerStep {
+    int firstState = 0;
+    uint32_t firstAny = 0;  // its "Any State" transitions in ControllerData::stepTransitions
+    uint32_t anyCount = 0;
+};
+
 struct ControllerData {
     std::string path;
     std::vector<ParamDef> parameters;
     std::vector<int> parametersByName;  // indices into `parameters`, sorted by name
     std::vector<LayerDef> layers;
     int stateCount = 0;  // over all layers
+
+    // The packed copy of `layers` the animation step reads (PackSteps).
+    std::vector<LayerStep> layerSteps;
+    std::vector<StateStep> steps;
+    std::vector<TransitionStep> stepTransitions;
+    std::vector<ConditionDef> stepConditions;
+    bool hasBehaviours = false;  // some state has state behaviours
+    bool callsOut = false;       // some state has state behaviours or animation events
+    // Fills the packed arrays from `layers`; once the definitions are complete.
+    void PackSteps();
 
     int FindParameter(std::string_view name) const;  // -1 when absent
 };

@@ -38,6 +38,7 @@ struct UiNode {
     ScreenRect clip;
     float unitScale = 1;
     bool interactable = true;  // the canvas groups at and above it allow interaction
+    UiDrawKind kind = UiDrawKind::Image;  // the graphic's
 };
 
 // The UI components of one object, found once and kept until one of them joins or
@@ -51,6 +52,7 @@ struct UiParts {
     UIButton* button = nullptr;
     UISafeArea* safeArea = nullptr;
     UIBackdrop* backdrop = nullptr;
+    UiDrawKind kind = UiDrawKind::Image;  // the graphic's, asked once
 };
 
 // What a pointer is doing, between its frames.
