@@ -7,10 +7,12 @@
 //
 // BM_DrawLevelFrame: one whole engine frame, finished on the GPU (glFinish).
 // BM_DrawLevelFrame_Baseline: bare GL drawing the same boxes (and the ground) as
-// instances with the same per-instance data uploaded each frame, sunlit, into a
-// framebuffer of the same size with the same clear and into a minimap target of the
-// same size; with shadows, after the same shadow pass into a depth map of the same
-// size, sampled for the sun the same way. No scene, no UI.
+// instances with the same per-instance data uploaded each frame, lit as the level is
+// (its ambient light, the sun, the four lamps with the same range and fall-off) and
+// fogged the same way, into a framebuffer of the same size with the same clear and
+// into a minimap target of the same size; with shadows, after the same shadow pass
+// (polygon offset included) into a depth map of the same size, sampled for the sun
+// the same way. No scene, no UI.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -204,11 +206,13 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
+out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vShadow;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
     vNormal = mat3(aModel) * aNormal;
     vColor = aColor;
     vShadow = (uShadowMatrix * world).xyz;
@@ -216,17 +220,29 @@ void main() {
 }
 )";
 const char* kBareFragment = R"(#version 330 core
+in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
 uniform vec3 uSun;
+uniform vec3 uEye;
+uniform vec3 uLamps[4];
 out vec4 color;
 void main() {
-    float sun = max(dot(normalize(vNormal), -uSun), 0.0);
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, -uSun), 0.0);
     if (uShadows == 1) sun *= texture(uShadowMap, vShadow);
-    color = vec4(vColor.rgb * (0.4 + 0.8 * sun), 1.0);
+    vec3 light = vec3(0.4, 0.4, 0.45) + vec3(sun);
+    for (int i = 0; i < 4; ++i) {
+        vec3 offset = uLamps[i] - vWorld;
+        float d = length(offset);
+        float r = min(d / 8.0, 1.0);
+        light += vec3((1.0 - r * r) * (1.0 - r * r) * max(dot(n, offset / max(d, 1e-4)), 0.0));
+    }
+    float fog = clamp(exp(-0.01 * length(vWorld - uEye)), 0.0, 1.0);
+    color = vec4(mix(vec3(0.5), vColor.rgb * light, fog), 1.0);
 }
 )";
 const char* kBareDepthVertex = R"(#version 330 core
@@ -329,16 +345,17 @@ void BM_DrawLevelFrame_Baseline(benchmark::State& state) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
     glDrawBuffer(GL_NONE);
 
-    // The ground, the props and the characters' parts, at the same places the level has them.
+    // The ground, the props and the characters' parts, at the same places the level has
+    // them (Z turned for GL, as the renderer turns it).
     std::vector<BareInstance> models;
     models.push_back({glm::scale(glm::mat4(1), Vec3(80, 0.01f, 80)), glm::vec4(0.5f, 0.5f, 0.5f, 1)});
     for (int i = 0; i < kProps; ++i) {
-        models.push_back({glm::translate(glm::mat4(1), Vec3(static_cast<float>(i % 20) * 3 - 30, 0.5f, static_cast<float>(i / 20) * 3 - 10)),
+        models.push_back({glm::translate(glm::mat4(1), Vec3(static_cast<float>(i % 20) * 3 - 30, 0.5f, 10 - static_cast<float>(i / 20) * 3)),
                           glm::vec4(0.4f, 0.5f, 0.6f, 1)});
     }
     for (int i = 0; i < kCharacters * kCharacterParts; ++i) {
         const int c = i / kCharacterParts;
-        const Vec3 at(static_cast<float>(c % 10) * 2 - 10, 0.1f * static_cast<float>(i % kCharacterParts), static_cast<float>(c / 10) * 2);
+        const Vec3 at(static_cast<float>(c % 10) * 2 - 10, 0.1f * static_cast<float>(i % kCharacterParts), static_cast<float>(c / 10) * -2);
         models.push_back({glm::scale(glm::translate(glm::mat4(1), at), Vec3(0.2f)), glm::vec4(0.25f, 0.45f, 0.8f, 1)});
     }
     const glm::mat4 viewProjection = glm::perspective(glm::radians(60.0f), static_cast<float>(kWidth) / kHeight, 0.3f, 1000.0f) *
@@ -353,10 +370,14 @@ void BM_DrawLevelFrame_Baseline(benchmark::State& state) {
     glUniform1i(glGetUniformLocation(program, "uShadowMap"), 0);
     glUniformMatrix4fv(glGetUniformLocation(program, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
     glUniform3fv(glGetUniformLocation(program, "uSun"), 1, glm::value_ptr(sun));
+    // The level's lamps, its Z turned for GL as the renderer turns it.
+    const float lamps[] = {-15, 3, -5, -5, 3, -5, 5, 3, -5, 15, 3, -5};
+    glUniform3fv(glGetUniformLocation(program, "uLamps"), 4, lamps);
     glUseProgram(depthProgram);
     glUniformMatrix4fv(glGetUniformLocation(depthProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     const GLint viewProjectionAt = glGetUniformLocation(program, "uViewProjection");
     const GLint shadowsAt = glGetUniformLocation(program, "uShadows");
+    const GLint eyeAt = glGetUniformLocation(program, "uEye");
     const auto count = static_cast<GLsizei>(models.size());
     glEnable(GL_DEPTH_TEST);
     for (auto _ : state) {
@@ -366,22 +387,26 @@ void BM_DrawLevelFrame_Baseline(benchmark::State& state) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
             glViewport(0, 0, kShadowMapSize, kShadowMapSize);
             glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
             glUseProgram(depthProgram);
             glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr, count);
+            glDisable(GL_POLYGON_OFFSET_FILL);
         }
         glUseProgram(program);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
-        const auto pass = [&](GLuint framebuffer, int w, int h, const glm::mat4& vp, bool shadowed) {
+        const auto pass = [&](GLuint framebuffer, int w, int h, const glm::mat4& vp, glm::vec3 eye, bool shadowed) {
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             glViewport(0, 0, w, h);
             glClearColor(0.5f, 0.65f, 0.85f, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glUniformMatrix4fv(viewProjectionAt, 1, GL_FALSE, glm::value_ptr(vp));
+            glUniform3fv(eyeAt, 1, glm::value_ptr(eye));
             glUniform1i(shadowsAt, shadowed ? 1 : 0);
             glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr, count);
         };
-        pass(mapFbo, 256, 256, mapViewProjection, false);
-        pass(fbo, kWidth, kHeight, viewProjection, shadows);
+        pass(mapFbo, 256, 256, mapViewProjection, glm::vec3(0, 40, 0), false);
+        pass(fbo, kWidth, kHeight, viewProjection, glm::vec3(0, 8, 22), shadows);
         glFinish();
     }
     glDeleteFramebuffers(1, &fbo);

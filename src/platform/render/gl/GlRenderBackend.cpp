@@ -80,7 +80,7 @@ Result<void> GlRenderBackend::Impl::Init() {
 
     const gl::Program& m = meshProgram;
     mesh = {m.Uniform("uViewProjection"), m.Uniform("uCameraPosition"), m.Uniform("uTexture"), m.Uniform("uLit"),
-            m.Uniform("uAmbient"), m.Uniform("uLightCount"), m.Uniform("uDirectionalCount"),
+            m.Uniform("uAmbient"), m.Uniform("uDirectionalCount"),
             m.Uniform("uLightPosition"), m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
             m.Uniform("uFogMode"), m.Uniform("uFogColor"), m.Uniform("uFogParams"), m.Uniform("uShadowMatrix"),
             m.Uniform("uShadowMap"), m.Uniform("uShadows"), m.Uniform("uWorldUv"), m.Uniform("uTextured")};
@@ -209,10 +209,8 @@ const gl::Target* GlRenderBackend::Impl::RenderTargetFor(const RenderTexture& te
 
 void GlRenderBackend::Impl::Upload(unsigned buffer, unsigned kind, const void* data, size_t bytes, size_t& capacity) {
     glBindBuffer(kind, buffer);
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(kind, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(kind, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
     if (bytes > 0) glBufferSubData(kind, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 

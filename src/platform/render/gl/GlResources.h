@@ -43,6 +43,9 @@ void Delete(GpuMesh& mesh);
 struct Instance {
     float model[12];  // object to world: the top three rows of the matrix, row by row
     float color[4];
+    // Bit i set: the pass's light i (a point or spot light) may reach the mesh; the
+    // fragment shader visits only these.
+    float lights = 0;
 };
 // Points the bound VAO's instance attributes at `buffer` from record `first` on.
 void BindInstances(unsigned buffer, size_t first);

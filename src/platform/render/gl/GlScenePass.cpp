@@ -80,6 +80,7 @@ const Light* GlRenderBackend::Impl::SetLights(Vec3 eye) {
     });
     count = std::min<size_t>(count, kMaxLights);
     std::array<Vec4, kMaxLights> position{}, direction{}, color{};
+    lightReach.clear();
     for (size_t i = 0; i < count; ++i) {
         const Light& l = *found[i].light;
         const Transform& t = l.GetTransform();
@@ -87,13 +88,23 @@ const Light* GlRenderBackend::Impl::SetLights(Vec3 eye) {
         position[i] = Vec4(t.Position(), kind);
         direction[i] = Vec4(t.Forward(), std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Math::kDegToRad));
         color[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, std::max(l.range, 0.0f));
+        if (l.kind != LightKind::Directional) lightReach.push_back({static_cast<int>(i), t.Position(), color[i].w});
     }
-    glUniform1i(mesh.lightCount, static_cast<int>(count));
     glUniform1i(mesh.directionalCount, directional);
     glUniform4fv(mesh.lightPosition, kMaxLights, glm::value_ptr(position[0]));
     glUniform4fv(mesh.lightDirection, kMaxLights, glm::value_ptr(direction[0]));
     glUniform4fv(mesh.lightColor, kMaxLights, glm::value_ptr(color[0]));
     return directional > 0 ? found[0].light : nullptr;
+}
+
+// A light adds nothing at its range and beyond, so one that cannot come within its
+// range of the bounding sphere is left out.
+float GlRenderBackend::Impl::LightsReaching(Vec3 center, float radius) const {
+    int bits = 0;
+    for (const LightReach& light : lightReach) {
+        if (Math::Distance(light.position, center) < light.range + radius) bits |= 1 << light.slot;
+    }
+    return static_cast<float>(bits);
 }
 
 unsigned GlRenderBackend::Impl::TextureOf(DrawTexture texture) {
@@ -128,6 +139,7 @@ void GlRenderBackend::Impl::AddMeshes(const DrawList& list, const gl::PassView& 
         const auto instance = static_cast<uint32_t>(instances.size());
         instances.emplace_back();
         Store(instances.back(), item.world, color);
+        if (item.lit && seen) instances.back().lights = LightsReaching(center, radius);
         const uint64_t meshKey = static_cast<uint64_t>(meshIndex) << 40;
         if (casts) casters.push_back({meshKey, 0, instance});
         if (!seen) continue;
@@ -154,7 +166,10 @@ void GlRenderBackend::Impl::AddWorldBatches(const DrawList& list) {
 
 void GlRenderBackend::Impl::UploadInstances() {
     const auto byKey = [](const gl::MeshDraw& a, const gl::MeshDraw& b) { return a.key < b.key; };
-    std::sort(opaque.begin(), opaque.end(), byKey);
+    // Nearest first within a batch: what a nearer mesh hides is not shaded.
+    std::sort(opaque.begin(), opaque.end(), [](const gl::MeshDraw& a, const gl::MeshDraw& b) {
+        return a.key != b.key ? a.key < b.key : a.distance < b.distance;
+    });
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const gl::MeshDraw& a, const gl::MeshDraw& b) { return a.distance > b.distance; });
     std::sort(casters.begin(), casters.end(), byKey);

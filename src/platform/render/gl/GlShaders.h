@@ -4,7 +4,8 @@
 namespace hg::gl::shaders {
 
 // Lit or unlit meshes, one instance per drawn object: per-vertex position, normal,
-// picture coordinate and colour; per-instance object-to-world rows and colour. The
+// picture coordinate and colour; per-instance object-to-world rows, colour and the
+// bits of the point and spot lights that may reach the object. The
 // normals turn by the matrix's cofactors (its inverse transpose times its
 // determinant), which need no inverse. Lights and fog in world space.
 inline constexpr const char* kMeshVertex = R"(
@@ -16,6 +17,7 @@ layout(location = 4) in vec4 aRow0;
 layout(location = 5) in vec4 aRow1;
 layout(location = 6) in vec4 aRow2;
 layout(location = 7) in vec4 aColor;
+layout(location = 8) in float aLights;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;  // world to the shadow map's texture coordinates and depth
 uniform float uWorldUv;      // above 0: pictures tile over the world's ground plane, this many a unit
@@ -24,10 +26,12 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vShadow;
+flat out int vLights;
 void main() {
     vec4 p = vec4(aPosition, 1.0);
     vec4 world = vec4(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p), 1.0);
     vWorld = world.xyz;
+    vLights = int(aLights);
     mat3 m = transpose(mat3(aRow0.xyz, aRow1.xyz, aRow2.xyz));
     mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vNormal = cofactors * aNormal * sign(dot(m[0], cross(m[1], m[2])));
@@ -103,6 +107,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vShadow;
+flat in int vLights;  // bit i: light i may reach this mesh
 uniform sampler2D uTexture;
 uniform int uTextured;  // 0: plain colour, the picture is not read
 uniform highp sampler2DShadow uShadowMap;
@@ -110,7 +115,6 @@ uniform int uLit;
 uniform int uShadows;  // 1: the first light is the sun and the shadow map holds its shadows
 uniform vec3 uAmbient;
 const int kMaxLights = 8;
-uniform int uLightCount;
 uniform int uDirectionalCount;             // the directional lights come first
 uniform vec4 uLightPosition[kMaxLights];   // xyz; w: 0 directional, 1 point, 2 spot
 uniform vec4 uLightDirection[kMaxLights];  // the way it shines; w: cosine of the cone's half angle
@@ -132,8 +136,9 @@ void main() {
             if (i == 0 && facing > 0.0) facing *= Sunlit();
             light += uLightColor[i].rgb * facing;
         }
-        for (int i = uDirectionalCount; i < kMaxLights; ++i) {
-            if (i >= uLightCount) break;
+        // Only the lights in reach: far from the lamps a fragment visits none.
+        for (int rest = vLights; rest != 0; rest &= rest - 1) {
+            int i = int(log2(float(rest & -rest)) + 0.5);
             vec3 offset = uLightPosition[i].xyz - vWorld;
             float d = length(offset);
             if (d >= uLightColor[i].w) continue;

@@ -97,7 +97,7 @@ struct GlRenderBackend::Impl {
 
     gl::Program meshProgram, depthProgram, skyProgram, worldProgram, screenProgram;
     struct {
-        int viewProjection, cameraPosition, texture, lit, ambient, lightCount, directionalCount, lightPosition,
+        int viewProjection, cameraPosition, texture, lit, ambient, directionalCount, lightPosition,
             lightDirection, lightColor, fogMode, fogColor, fogParams, shadowMatrix, shadowMap, shadows, worldUv, textured;
     } mesh{};
     struct {
@@ -152,6 +152,15 @@ struct GlRenderBackend::Impl {
     std::vector<gl::Pass> passes;
     std::vector<uint64_t> clearedTargets;  // this frame (0 is the frame picture)
 
+    // The pass's point and spot lights: their slot among the program's lights, their
+    // position and their range.
+    struct LightReach {
+        int slot;
+        Vec3 position;
+        float range;
+    };
+    std::vector<LightReach> lightReach;
+
     // Reused every frame.
     std::vector<gl::Instance> instances, sortedInstances;
     std::vector<gl::MeshDraw> opaque, seeThrough, casters;
@@ -180,8 +189,11 @@ struct GlRenderBackend::Impl {
     void AddMeshes(const DrawList& list, const gl::PassView& pass);
     void AddWorldBatches(const DrawList& list);
     void SetFog(int modeUniform, int colorUniform, int paramsUniform, const RenderSettingsState& s);
-    // Sets the mesh program's lights; returns the sun (the first directional light), or nullptr.
+    // Sets the mesh program's lights and keeps where the point and spot lights reach;
+    // returns the sun (the first directional light), or nullptr.
     const Light* SetLights(Vec3 eye);
+    // The light bits of a mesh whose bounding sphere is `center`, `radius` (Instance::lights).
+    float LightsReaching(Vec3 center, float radius) const;
     // Sorts the pass's draws and uploads their instances at once: the opaque, then the
     // see-through, then the shadow casters.
     void UploadInstances();

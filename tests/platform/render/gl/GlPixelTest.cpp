@@ -133,6 +133,49 @@ TEST(GlPixels, TheSunCastsAShadowOfABoxOntoTheGroundOnlyWithAShadowMap) {
     ExpectNear(PixelAt(*frame, x, shadowY), {1, 1, 1, 1}, "no shadow map: no shadow");
 }
 
+// Each mesh is lit only by the lamps that can reach it: a ground whose centre lies far
+// beyond every lamp's range still shows each lamp's pool of light, in that lamp's own
+// colour, and stays dark between them.
+TEST(GlPixels, LampsLightTheGroundUnderThemEvenFarFromItsCentre) {
+    SceneTestContext s(ShippedContentOptions());
+    GlTestWindow window(kWidth, kHeight);
+    if (!window.Ready()) GTEST_SKIP() << window.Why();
+    GlRenderBackend& backend = window.Install();
+    RenderSettings::ambientLight = Color{0, 0, 0, 1};
+    Camera& camera = AddCamera(s, "Above", 0, {});
+    camera.GetTransform().SetPosition(Vec3(0, 10, 0));
+    camera.GetTransform().SetEulerAngles(Vec3(90, 0, 0));
+    // A black sun takes the first light slot, so the lamps come after it.
+    SceneObject& sun = s.Object("Sun");
+    sun.GetTransform().SetEulerAngles(Vec3(90, 0, 0));
+    Light& sunLight = sun.Add<Light>();
+    sunLight.kind = LightKind::Directional;
+    sunLight.color = Color{0, 0, 0, 1};
+    RenderSystem::Current()->shadowMapSize = 0;
+    // 300 units across, centred 140 units ahead of the lamps.
+    SceneObject& ground = s.Object("Ground");
+    ground.GetTransform().SetPosition(Vec3(0, 0, 140));
+    ground.GetTransform().SetLocalScale(Vec3(30, 1, 30));
+    ground.Add<MeshRenderer>().mesh = PrimitiveMesh::Plane;
+    for (const auto& [x, color] : {std::pair{-4.0f, Color{1, 0, 0, 1}}, std::pair{4.0f, Color{0, 1, 0, 1}}}) {
+        SceneObject& lamp = s.Object("Lamp");
+        lamp.GetTransform().SetPosition(Vec3(x, 1, 0));
+        Light& light = lamp.Add<Light>();
+        light.color = color;
+        light.range = 3;
+    }
+
+    s.Frames(1);
+    auto frame = backend.ReadFrame(1);
+    ASSERT_TRUE(frame) << frame.ErrorMessage();
+    // Straight under a lamp, 1 unit below it: (1 - (1/3)^2)^2 of its colour.
+    const float under = (1 - 1.0f / 9) * (1 - 1.0f / 9);
+    const int offset = static_cast<int>(4 / (10 * std::tan(30 * Math::kDegToRad) * kWidth / kHeight) * (kWidth / 2.0f));
+    ExpectNear(PixelAt(*frame, kWidth / 2 - offset, kHeight / 2), {under, 0, 0, 1}, "under the red lamp");
+    ExpectNear(PixelAt(*frame, kWidth / 2 + offset, kHeight / 2), {0, under, 0, 1}, "under the green lamp");
+    ExpectNear(PixelAt(*frame, kWidth / 2, kHeight / 2), {0, 0, 0, 1}, "between the lamps, out of both ranges");
+}
+
 // Low quality draws the scene at a share of the screen's pixels and scales it up, so
 // a sharp edge in the scene blurs over a pixel or two; the canvases are drawn after, at
 // full size, and stay sharp.
