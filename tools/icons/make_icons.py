@@ -55,7 +55,10 @@ PEOPLE = [circle(32, 20, 11), upper(rounded_box(12, 34, 52, 70, 16), 58)]
 # A lockpick: a ring handle and a long shaft with a bent tip.
 LOCKPICK = [ring(18, 46, 12, 6), box(26, 29, 56, 35), box(50, 29, 56, 42)]
 
-ICONS = {"lock": LOCK, "cash": CASH, "people": PEOPLE, "lockpick": LOCKPICK}
+# A minimap marker: a dot inside a ring, readable at a few pixels across.
+RADAR = [circle(32, 32, 17), ring(32, 32, 30, 24)]
+
+ICONS = {"lock": LOCK, "cash": CASH, "people": PEOPLE, "lockpick": LOCKPICK, "radar": RADAR}
 
 
 def render(shapes):
