@@ -166,7 +166,7 @@ void UiSystem::AdvanceTweens(float realSeconds, float gameSeconds) {
             run.delayLeft = 0;
         }
         run.progress += run.direction * seconds * run.inverseDuration;
-        if (run.progress >= 1 || run.progress <= 0 || run.arrivesAtOnce) {
+        if (!(run.progress > 0 && run.progress < 1) || run.arrivesAtOnce) {
             ReachEnd(i);
             continue;
         }
@@ -179,18 +179,18 @@ void UiSystem::AdvanceTweens(float realSeconds, float gameSeconds) {
 void UiSystem::ReachEnd(size_t index) {
     TweenRun& run = tweenRuns[index];
     Tween& tween = *run.tween;
+    if (run.arrivesAtOnce) run.progress = run.direction > 0 ? 1.0f : 0.0f;
     if (run.arrivesAtOnce || run.style == TweenStyle::Once) {
-        if (run.arrivesAtOnce) {
-            run.progress = run.direction > 0 ? 1.0f : 0.0f;
-        } else {
-            run.progress = run.progress >= 1 ? 1.0f : 0.0f;
-        }
+        // Standing at its start (the game frozen, say) is not arriving.
+        const bool arrived = run.direction > 0 ? run.progress >= 1 : run.progress <= 0;
+        run.progress = std::clamp(run.progress, 0.0f, 1.0f);
         tween.progress = run.progress;
-        // Its onFinished may add tweens (and move this array) or destroy the tween.
-        tween.Finish();
-        return;
-    }
-    if (run.progress > 1 || run.progress < 0) {
+        if (arrived) {
+            // Its onFinished may add tweens (and move this array) or destroy the tween.
+            tween.Finish();
+            return;
+        }
+    } else if (run.progress > 1 || run.progress < 0) {
         if (run.style == TweenStyle::Loop) {
             run.progress -= std::floor(run.progress);
         } else {
