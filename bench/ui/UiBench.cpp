@@ -212,12 +212,17 @@ void UiGuiPhaseBaseline(benchmark::State& state, int images) {
 
 void UiTweens(benchmark::State& state, int tweens) {
     BenchEngine launch;
+    const hg::TweenPosition* first = nullptr;
     for (int i = 0; i < tweens; ++i) {
         hg::SceneObject& o = hg::SceneObject::Create("Tweened");
         auto& t = o.Add<hg::TweenPosition>();
+        if (!first) first = &t;
         t.to = Vec3(100, static_cast<float>(i), 0);
         t.duration = 1;
         t.style = hg::TweenStyle::PingPong;
+        // Moved on by the benchmark's frame like the baseline's: no frame runs here, so
+        // game time stands still.
+        t.ignoreTimeScale = true;
     }
     hg::UiSystem* ui = hg::UiSystem::Current();
     if (!ui) {
@@ -225,6 +230,7 @@ void UiTweens(benchmark::State& state, int tweens) {
         return;
     }
     for (auto _ : state) ui->LateUpdate(kFrame);
+    if (first && first->Progress() <= 0) state.SkipWithError("the tweens stand still");
 }
 
 // The same ping-pong moves on plain structs.

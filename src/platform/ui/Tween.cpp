@@ -36,7 +36,6 @@ void Tween::PlayReverse() { Play(-1); }
 
 void Tween::Play(int newDirection) {
     direction = newDirection;
-    started = false;
     if (!Enabled()) {
         SetEnabled(true);
     } else if (IsLive()) {
@@ -46,7 +45,7 @@ void Tween::Play(int newDirection) {
 
 void Tween::ResetToBeginning() {
     progress = direction > 0 ? 0.0f : 1.0f;
-    started = false;
+    if (UiSystem* ui = UiSystem::Current()) ui->RestartTween(*this);
     Show();
 }
 
@@ -56,18 +55,33 @@ void Tween::Restart() {
 }
 
 void Tween::OnEnable() {
-    started = false;
     if (UiSystem* ui = UiSystem::Current()) ui->AddTween(*this);
 }
 
-Transform& Tween::OwnTransform() const { return GetTransform(); }
+void Tween::OnDisable() {
+    if (UiSystem* ui = UiSystem::Current()) ui->StopTween(*this);
+}
+
+void Tween::OnDestroy() {
+    if (UiSystem* ui = UiSystem::Current()) ui->ForgetTween(*this);
+}
+
+// Shows the property at the eased progress (which may leave 0..1 on the way).
+void Tween::Show() {
+    const Vec3 value = from + (to - from) * ApplyEase(ease, progress);
+    Transform& pose = GetTransform();
+    switch (property) {
+        case Property::Position: pose.SetLocalPosition(value); break;
+        case Property::Scale: pose.SetLocalScale(value); break;
+        case Property::Rotation: pose.SetLocalEulerAngles(value); break;
+    }
+}
 
 // A Once tween that has arrived: shows the end and stops.
-bool Tween::Finish() {
+void Tween::Finish() {
     Show();
     SetEnabled(false);
     onFinished.Invoke();
-    return IsActiveAndEnabled();
 }
 
 void Tween::Describe(TypeInfo<Tween>& t) {

@@ -7,8 +7,8 @@
 // tween disables itself on arrival and then runs onFinished. PlayForward / PlayReverse
 // go on from where the tween stands toward the end / the start. Game-time tweens stand
 // still while the time scale is 0; ignoreTimeScale tweens run in real time.
-#include <cmath>
-
+// A tween reads its fields each time it starts (enabled, played or reset), so a
+// change to them while it runs shows from its next start.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Transform.h"
 #include "platform/core/EventList.h"
@@ -45,10 +45,8 @@ public:
     bool PlaysForward() const { return direction > 0; }
 
     void OnEnable() override;
-
-    // Moves the tween on by `seconds` (real or game time, as it is set); the UI module
-    // calls this once per frame for every running tween. False once it has stopped.
-    bool Advance(float seconds);
+    void OnDisable() override;
+    void OnDestroy() override;
 
     static void Describe(TypeInfo<Tween>& t);
 
@@ -60,64 +58,17 @@ protected:
     void Restart();
 
 private:
+    // The UI module steps running tweens from its own copy of their state (UiSystem.h)
+    // and keeps progress and direction here up to date.
+    friend class UiSystem;
     void Play(int newDirection);
-    bool Finish();
+    void Finish();
     void Show();
-    Transform& OwnTransform() const;
     Property property;
-    Transform* pose = nullptr;  // its own object's, found at the first move
     float progress = 0;
     int direction = 1;
-    float delayLeft = 0;
-    bool started = false;
+    int runIndex = -1;  // its entry in the UI module's running tweens, or -1
 };
-
-// Inline: the UI module runs it for every running tween every frame.
-inline bool Tween::Advance(float seconds) {
-    if (!started) {
-        started = true;
-        delayLeft = delay;
-    }
-    if (delayLeft > 0) {
-        delayLeft -= seconds;
-        if (delayLeft > 0) return true;
-        seconds = -delayLeft;
-        delayLeft = 0;
-    }
-    if (duration <= 0) {
-        progress = direction > 0 ? 1.0f : 0.0f;
-        return Finish();
-    }
-    progress += static_cast<float>(direction) * seconds / duration;
-    if (style == TweenStyle::Once) {
-        if (progress >= 1 || progress <= 0) {
-            progress = progress >= 1 ? 1.0f : 0.0f;
-            return Finish();
-        }
-    } else if (progress > 1 || progress < 0) {
-        if (style == TweenStyle::Loop) {
-            progress -= std::floor(progress);
-        } else {
-            while (progress > 1 || progress < 0) {
-                progress = progress > 1 ? 2 - progress : -progress;
-                direction = -direction;
-            }
-        }
-    }
-    Show();
-    return true;
-}
-
-// Shows the property at the eased progress (which may leave 0..1 on the way).
-inline void Tween::Show() {
-    if (!pose) pose = &OwnTransform();
-    const Vec3 value = from + (to - from) * ApplyEase(ease, progress);
-    switch (property) {
-        case Property::Position: pose->SetLocalPosition(value); break;
-        case Property::Scale: pose->SetLocalScale(value); break;
-        case Property::Rotation: pose->SetLocalEulerAngles(value); break;
-    }
-}
 
 HG_ENUM_NAMES(Ease, {"Linear", 0}, {"EaseIn", 1}, {"EaseOut", 2}, {"EaseInOut", 3}, {"BackOut", 4},
               {"BounceOut", 5})

@@ -1,6 +1,7 @@
 #include "platform/ui/internal/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -41,7 +42,41 @@ UiSystem::~UiSystem() = default;
 UiSystem* UiSystem::Current() { return Engine::Find<UiSystem>(); }
 
 void UiSystem::AddCanvas(Canvas& canvas) { AddOnce(canvases, canvas); }
-void UiSystem::AddTween(Tween& tween) { AddOnce(tweens, tween); }
+UiSystem::TweenRun* UiSystem::RunOf(const Tween& tween) {
+    const auto index = static_cast<size_t>(tween.runIndex);
+    if (tween.runIndex < 0 || index >= tweenRuns.size() || tweenRuns[index].tween != &tween) return nullptr;
+    return &tweenRuns[index];
+}
+
+void UiSystem::AddTween(Tween& tween) {
+    if (TweenRun* run = RunOf(tween)) {
+        run->running = true;
+        run->started = false;
+        return;
+    }
+    tween.runIndex = static_cast<int>(tweenRuns.size());
+    tweenRuns.push_back(TweenRun{.tween = &tween});
+}
+
+void UiSystem::RestartTween(Tween& tween) {
+    if (TweenRun* run = RunOf(tween)) run->started = false;
+}
+
+void UiSystem::StopTween(Tween& tween) {
+    if (TweenRun* run = RunOf(tween)) {
+        run->running = false;
+        tweenStopped = true;
+    }
+}
+
+void UiSystem::ForgetTween(Tween& tween) {
+    if (TweenRun* run = RunOf(tween)) {
+        run->running = false;
+        run->tween = nullptr;
+        tweenStopped = true;
+    }
+    tween.runIndex = -1;
+}
 void UiSystem::AddPanel(TweenPanel& panel) { AddOnce(panels, panel); }
 void UiSystem::AddScrollRect(UIScrollRect& scrollRect) { AddOnce(scrollRects, scrollRect); }
 
@@ -75,22 +110,9 @@ void UiSystem::PollInput() {
 
 void UiSystem::LateUpdate(float realSeconds) {
     const float gameSeconds = Time::DeltaTime();
-    // Tweens started by a finishing tween's list join in the next frame.
-    bool anyStopped = false;
-    const size_t tweenCount = tweens.size();
-    for (size_t i = 0; i < tweenCount; ++i) {
-        Tween* t = tweens[i].Get();
-        const bool runs = t && t->IsActiveAndEnabled() && t->Advance(t->ignoreTimeScale ? realSeconds : gameSeconds);
-        anyStopped = anyStopped || !runs;
-    }
-    if (anyStopped) {
-        std::erase_if(tweens, [](const Ref<Tween>& r) {
-            const Tween* t = r.Get();
-            return !t || !t->IsActiveAndEnabled();
-        });
-    }
+    AdvanceTweens(realSeconds, gameSeconds);
 
-    anyStopped = false;
+    bool anyStopped = false;
     const size_t panelCount = panels.size();
     for (size_t i = 0; i < panelCount; ++i) {
         TweenPanel* p = panels[i].Get();
@@ -103,6 +125,102 @@ void UiSystem::LateUpdate(float realSeconds) {
             return !p || !p->IsActiveAndEnabled() || !p->IsMoving();
         });
     }
+}
+
+inline void UiSystem::TweenRun::Show() const {
+    const Vec3 value = from + change * ApplyEase(ease, progress);
+    switch (property) {
+        case Tween::Property::Position: pose->SetLocalPosition(value); break;
+        case Tween::Property::Scale: pose->SetLocalScale(value); break;
+        case Tween::Property::Rotation: pose->SetLocalEulerAngles(value); break;
+    }
+}
+
+void UiSystem::AdvanceTweens(float realSeconds, float gameSeconds) {
+    // Tweens started by a finishing tween's list join in the next frame.
+    const size_t count = tweenRuns.size();
+    for (size_t i = 0; i < count; ++i) {
+        TweenRun& run = tweenRuns[i];
+        if (!run.running) continue;
+        if (!run.started) {
+            const Tween& t = *run.tween;
+            run.from = t.from;
+            run.change = t.to - t.from;
+            run.progress = t.progress;
+            run.direction = static_cast<float>(t.direction);
+            run.arrivesAtOnce = t.duration <= 0;
+            run.inverseDuration = run.arrivesAtOnce ? 0.0f : 1.0f / t.duration;
+            run.delayLeft = t.delay;
+            run.pose = &t.GetTransform();
+            run.ease = t.ease;
+            run.style = t.style;
+            run.property = t.property;
+            run.realTime = t.ignoreTimeScale;
+            run.started = true;
+        }
+        float seconds = run.realTime ? realSeconds : gameSeconds;
+        if (run.delayLeft > 0) {
+            run.delayLeft -= seconds;
+            if (run.delayLeft > 0) continue;
+            seconds = -run.delayLeft;
+            run.delayLeft = 0;
+        }
+        run.progress += run.direction * seconds * run.inverseDuration;
+        if (!(run.progress > 0 && run.progress < 1) || run.arrivesAtOnce) {
+            ReachEnd(i);
+            continue;
+        }
+        run.tween->progress = run.progress;
+        run.Show();
+    }
+    if (tweenStopped) DropStoppedTweens();
+}
+
+void UiSystem::ReachEnd(size_t index) {
+    TweenRun& run = tweenRuns[index];
+    Tween& tween = *run.tween;
+    if (run.arrivesAtOnce) run.progress = run.direction > 0 ? 1.0f : 0.0f;
+    if (run.arrivesAtOnce || run.style == TweenStyle::Once) {
+        // Standing at its start (the game frozen, say) is not arriving.
+        const bool arrived = run.direction > 0 ? run.progress >= 1 : run.progress <= 0;
+        run.progress = std::clamp(run.progress, 0.0f, 1.0f);
+        tween.progress = run.progress;
+        if (arrived) {
+            // Its onFinished may add tweens (and move this array) or destroy the tween.
+            tween.Finish();
+            return;
+        }
+    } else if (run.progress > 1 || run.progress < 0) {
+        if (run.style == TweenStyle::Loop) {
+            run.progress -= std::floor(run.progress);
+        } else {
+            while (run.progress > 1 || run.progress < 0) {
+                run.progress = run.progress > 1 ? 2 - run.progress : -run.progress;
+                run.direction = -run.direction;
+            }
+            tween.direction = run.direction > 0 ? 1 : -1;
+        }
+    }
+    tween.progress = run.progress;
+    run.Show();
+}
+
+void UiSystem::DropStoppedTweens() {
+    size_t kept = 0;
+    for (size_t i = 0; i < tweenRuns.size(); ++i) {
+        TweenRun& run = tweenRuns[i];
+        if (!run.running) {
+            if (run.tween) run.tween->runIndex = -1;
+            continue;
+        }
+        if (kept != i) {
+            run.tween->runIndex = static_cast<int>(kept);
+            tweenRuns[kept] = run;
+        }
+        ++kept;
+    }
+    tweenRuns.erase(tweenRuns.begin() + static_cast<std::ptrdiff_t>(kept), tweenRuns.end());
+    tweenStopped = false;
 }
 
 void UiSystem::Gui() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "UiTestScene.h"
 #include "platform/ui/TweenPanel.h"
 #include "platform/ui/TweenPosition.h"
@@ -142,6 +145,110 @@ TEST(ElementTween, PlaysForwardThenInReverseAndResetsToItsBeginning) {
     EXPECT_NEAR(t.X(), 25, 0.1f);
 }
 
+// Sliders on objects of their own, all running in one scene.
+struct Sliders {
+    SceneTestContext s;
+    Counter* finished = nullptr;
+    std::vector<TweenPosition*> tweens;
+    explicit Sliders(int count) {
+        finished = &s.Add<Counter>();
+        for (int i = 0; i < count; ++i) {
+            auto& t = s.Object("Slider" + std::to_string(i)).Add<TweenPosition>();
+            t.to = Vec3(100, 0, 0);
+            t.duration = 1;
+            t.onFinished.Add(CallOn(*finished, "Tap"));
+            tweens.push_back(&t);
+        }
+    }
+    float X(int i) const { return tweens[static_cast<size_t>(i)]->GetTransform().LocalPosition().x; }
+};
+
+// Destroys its victim when called from an event list.
+class Wrecker final : public Behaviour {
+public:
+    Ref<SceneObject> victim;
+    void Wreck() { SceneObject::Destroy(*victim); }
+    static void Describe(TypeInfo<Wrecker>& t) { t.base<Behaviour>().method("Wreck", &Wrecker::Wreck); }
+};
+HG_REGISTER_TYPE(Wrecker)
+
+TEST(ElementTween, StoppedMidwayItStaysWhereItWasAndOthersGoOn) {
+    enum class Stop { Disable, DeactivateObject, Destroy };
+    for (Stop how : {Stop::Disable, Stop::DeactivateObject, Stop::Destroy}) {
+        Sliders t(3);
+        t.s.Simulate(0.5);
+        TweenPosition& middle = *t.tweens[1];
+        switch (how) {
+            case Stop::Disable: middle.SetEnabled(false); break;
+            case Stop::DeactivateObject: middle.Owner().SetActive(false); break;
+            case Stop::Destroy: SceneObject::Destroy(middle.Owner()); break;
+        }
+        t.s.Simulate(0.25);
+        if (how != Stop::Destroy) {
+            EXPECT_NEAR(t.X(1), 50, 0.1f) << static_cast<int>(how);
+        }
+        EXPECT_NEAR(t.X(0), 75, 0.1f) << static_cast<int>(how);
+        EXPECT_NEAR(t.X(2), 75, 0.1f) << static_cast<int>(how);
+        // The last slider moved into the stopped one's place: stopping it must still stop it.
+        t.tweens[2]->SetEnabled(false);
+        t.s.Simulate(0.5);
+        EXPECT_NEAR(t.X(2), 75, 0.1f) << static_cast<int>(how);
+        EXPECT_FLOAT_EQ(t.X(0), 100);
+        EXPECT_EQ(t.finished->taps, 1) << static_cast<int>(how);
+    }
+}
+
+TEST(ElementTween, StoppedThenStartedAgainItGoesOnFromWhereItStood) {
+    for (bool sameFrame : {false, true}) {
+        Sliders t(2);
+        t.s.Simulate(0.5);
+        t.tweens[0]->SetEnabled(false);
+        if (!sameFrame) t.s.Frames(1);
+        t.tweens[0]->SetEnabled(true);
+        t.s.Simulate(0.25);
+        EXPECT_NEAR(t.X(0), 75, 0.1f) << "same frame: " << sameFrame;
+        t.tweens[0]->ResetToBeginning();
+        EXPECT_FLOAT_EQ(t.X(0), 0);
+        t.s.Simulate(0.25);
+        EXPECT_NEAR(t.X(0), 25, 0.1f) << "same frame: " << sameFrame;
+        t.s.Simulate(0.8);
+        EXPECT_EQ(t.finished->taps, 2) << "same frame: " << sameFrame;
+    }
+}
+
+TEST(ElementTween, AFinishingTweensListCanStartAndDestroyOtherTweens) {
+    Sliders t(3);
+    TweenPosition& first = *t.tweens[0];
+    TweenPosition& next = *t.tweens[1];
+    TweenPosition& doomed = *t.tweens[2];
+    first.duration = 0.5f;
+    next.SetEnabled(false);
+    Wrecker& wrecker = t.s.Add<Wrecker>();
+    wrecker.victim = Ref<SceneObject>(doomed.Owner());
+    first.onFinished.Add(EventEntry{next.Id(), "TweenPosition", "PlayForward", {}});
+    first.onFinished.Add(EventEntry{wrecker.Owner().Id(), "Wrecker", "Wreck", {}});
+    t.s.Simulate(0.55);
+    EXPECT_FLOAT_EQ(t.X(0), 100);
+    EXPECT_TRUE(next.Enabled());
+    t.s.Simulate(0.45);
+    EXPECT_NEAR(t.X(1), 50, 2);
+    t.s.Simulate(0.6);
+    EXPECT_FLOAT_EQ(t.X(1), 100);
+    EXPECT_EQ(t.finished->taps, 2);  // the destroyed one never finished
+}
+
+TEST(ElementTween, AFieldChangedWhileItRunsShowsFromItsNextStart) {
+    Slide t;
+    t.tween->PlayForward();
+    t.s.Simulate(0.5);
+    t.tween->to = Vec3(200, 0, 0);
+    t.s.Simulate(0.25);
+    EXPECT_NEAR(t.X(), 75, 0.1f);
+    t.tween->ResetToBeginning();
+    t.s.Simulate(0.25);
+    EXPECT_NEAR(t.X(), 50, 0.2f);
+}
+
 TEST(ElementTween, GameTimeTweensStandStillAtTimeScaleZeroAndRealTimeOnesGoOn) {
     for (bool realTime : {false, true}) {
         Slide t;
@@ -149,8 +256,12 @@ TEST(ElementTween, GameTimeTweensStandStillAtTimeScaleZeroAndRealTimeOnesGoOn) {
         Time::SetTimeScale(0);
         t.tween->PlayForward();
         t.s.Simulate(0.5);
-        Time::SetTimeScale(1);
         EXPECT_NEAR(t.X(), realTime ? 50.0f : 0.0f, 0.1f) << "real time: " << realTime;
+        EXPECT_TRUE(t.tween->Enabled()) << "real time: " << realTime;
+        EXPECT_EQ(t.finished->taps, 0) << "real time: " << realTime;
+        Time::SetTimeScale(1);
+        t.s.Simulate(0.25);
+        EXPECT_NEAR(t.X(), realTime ? 75.0f : 25.0f, 0.1f) << "real time: " << realTime;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/Tween.h"
 #include "platform/ui/UiFrame.h"
 #include "platform/ui/UiLayout.h"
 
@@ -19,7 +20,6 @@ namespace hg {
 
 class Canvas;
 class CanvasGroup;
-class Tween;
 class TweenPanel;
 class UIBackdrop;
 class UIButton;
@@ -92,7 +92,12 @@ public:
     void Gui() override;
 
     void AddCanvas(Canvas& canvas);
+    // A tween that became live or was played; it starts at its next step.
     void AddTween(Tween& tween);
+    // A running tween goes back to its start: it reads its fields again at its next step.
+    void RestartTween(Tween& tween);
+    void StopTween(Tween& tween);    // it is no longer live
+    void ForgetTween(Tween& tween);  // it is being destroyed
     void AddPanel(TweenPanel& panel);
     void AddScrollRect(UIScrollRect& scrollRect);
 
@@ -118,6 +123,34 @@ public:
     void PartsChanged(const SceneObject& object);
 
 private:
+    // What a running tween's step reads and writes, copied from the tween when it starts,
+    // so a frame steps every tween from one contiguous array.
+    struct TweenRun {
+        Vec3 from{0};
+        Vec3 change{0};  // to - from
+        float progress = 0;
+        float direction = 1;
+        float inverseDuration = 0;
+        float delayLeft = 0;
+        Transform* pose = nullptr;
+        Tween* tween = nullptr;  // null once it is destroyed
+        Ease ease = Ease::Linear;
+        TweenStyle style = TweenStyle::Once;
+        Tween::Property property = Tween::Property::Position;
+        bool realTime = false;
+        bool arrivesAtOnce = false;  // a duration of 0 or less
+        bool started = false;
+        bool running = true;
+        // Puts the property at the eased progress on the transform.
+        void Show() const;
+    };
+    // The tween's entry, or null when it has none.
+    TweenRun* RunOf(const Tween& tween);
+    void AdvanceTweens(float realSeconds, float gameSeconds);
+    // A run that reached or passed an end of its way; it may run the tween's onFinished.
+    void ReachEnd(size_t index);
+    void DropStoppedTweens();
+
     // Finds and keeps the object's UI components.
     const UiParts& FindParts(const SceneObject& object);
     // `own` is the object's parts; the walk reads them before it goes down, as the walk
@@ -129,7 +162,8 @@ private:
     void UpdateHover(UiPointerTrack& track, SceneObject* hit, const PointerEventData& data);
 
     std::vector<Ref<Canvas>> canvases;
-    std::vector<Ref<Tween>> tweens;
+    std::vector<TweenRun> tweenRuns;
+    bool tweenStopped = false;  // a run stopped since the last drop
     std::vector<Ref<TweenPanel>> panels;
     std::vector<Ref<UIScrollRect>> scrollRects;
     std::vector<std::pair<int, const Canvas*>> sortedCanvases;  // reused each layout
