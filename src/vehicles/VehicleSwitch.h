@@ -1,16 +1,10 @@
 #pragma once
 // The steps the car and the raft share when the player gets in or out: the object lists,
 // the fade and where the minimap camera hangs. Each skips an empty reference.
-#include <functional>
 #include <vector>
 
 #include "platform/core/Core.h"
 #include "platform/ui/TweenPanel.h"
-
-namespace hg {
-class GameManager;
-class UIController;
-}  // namespace hg
 
 namespace hg::vehicles {
 
@@ -61,20 +55,5 @@ inline void HangMinimap(SceneObject& minimap, SceneObject& parent, Vec3 localPos
 inline void Carry(const Ref<SceneObject>& player, SceneObject* carrier) {
     if (player) player->SetParent(carrier, true);
 }
-
-// The objects a vehicle switches on and off as the player gets in (`*_Enter`) or out.
-// They belong to the behaviour that runs the transition, so they outlive it.
-struct SwitchLists {
-    const std::vector<Ref<SceneObject>>* enabled_Enter;
-    const std::vector<Ref<SceneObject>>* disabled_Enter;
-    const std::vector<Ref<SceneObject>>* enabled_Exit;
-    const std::vector<Ref<SceneObject>>* disabled_Exit;
-};
-
-// Getting in or out: 0.7 s fading out with the minimap hidden, then the lists, the
-// player carried by `vehicleTrigger` (or set free) and the vehicle's own `driveMode`,
-// then 0.7 s before the fade's duration goes back to 3 s.
-Routine RunTransition(Ref<UIController> ui, Ref<GameManager> gm, bool enter, SceneObject& vehicleTrigger,
-                      SwitchLists lists, std::function<void()> driveMode);
 
 }  // namespace hg::vehicles
