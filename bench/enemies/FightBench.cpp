@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BareFloorCrowd.h"
 #include "TempDir.h"
 #include "enemies/EnemyAI_Alternate.h"
 #include "enemies/PlayerDetected.h"
@@ -207,9 +208,7 @@ struct BareFight {
     };
     static constexpr int kPlayerGroup = 64;  // the player's own group: the volumes meet only it
 
-    dtNavMesh* mesh = nullptr;
-    dtNavMeshQuery* query = nullptr;
-    dtCrowd* crowd = nullptr;
+    hg::bench::BareFloorCrowd nav;  // sized by the hunters the fight holds
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -235,20 +234,8 @@ struct BareFight {
     btRigidBody* player = nullptr;
     bool ok = false;
 
-    explicit BareFight(int hunters) {
-        const std::vector<Vec3> vertices = {{-kFloor / 2, 0, -kFloor / 2}, {kFloor / 2, 0, -kFloor / 2},
-                                            {kFloor / 2, 0, kFloor / 2}, {-kFloor / 2, 0, kFloor / 2}};
-        const std::vector<int> indices = {0, 2, 1, 0, 3, 2};
-        auto data = NavMeshBuilder::Build(vertices, indices, {});
-        if (!data) return;
-        auto* bytes = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.Value().bytes.size()), DT_ALLOC_PERM));
-        std::copy(data.Value().bytes.begin(), data.Value().bytes.end(), bytes);
-        mesh = dtAllocNavMesh();
-        if (dtStatusFailed(mesh->init(bytes, static_cast<int>(data.Value().bytes.size()), DT_TILE_FREE_DATA))) return;
-        query = dtAllocNavMeshQuery();
-        query->init(mesh, 2048);
-        crowd = dtAllocCrowd();
-        crowd->init(hunters, 0.5f, mesh);
+    explicit BareFight(int hunters) : nav(kFloor, hunters) {
+        if (!nav.ok) return;
 
         world.setGravity(btVector3(0, -9.81f, 0));
         // Like the engine, bounds of objects that stand still are left alone.
@@ -279,8 +266,8 @@ struct BareFight {
             }
             dtPolyRef ref = 0;
             float nearest[3];
-            query->findNearestPoly(&start.x, extents, &filter, &ref, nearest);
-            crowd->addAgent(nearest, &params);
+            nav.query->findNearestPoly(&start.x, extents, &filter, &ref, nearest);
+            nav.crowd->addAgent(nearest, &params);
             const float angle = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(hunters);
             const Vec3 out(std::sin(angle), 0, std::cos(angle));
             const Vec3 eyes = out * 20.0f + Vec3(0, 1.3f, 0);
@@ -302,9 +289,6 @@ struct BareFight {
     ~BareFight() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& o : objects) world.removeCollisionObject(o.get());
-        dtFreeCrowd(crowd);
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(mesh);
     }
 
     void AddStatic(btCollisionShape& shape, Vec3 at, bool trigger) {
@@ -355,11 +339,11 @@ struct BareFight {
         dtQueryFilter filter;
         dtPolyRef ref = 0;
         float nearest[3];
-        query->findNearestPoly(target, extents, &filter, &ref, nearest);
-        for (int i = 0; i < crowd->getAgentCount(); ++i) {
-            const dtCrowdAgent* agent = crowd->getAgent(i);
+        nav.query->findNearestPoly(target, extents, &filter, &ref, nearest);
+        for (int i = 0; i < nav.crowd->getAgentCount(); ++i) {
+            const dtCrowdAgent* agent = nav.crowd->getAgent(i);
             Hunter& hunter = hunterList[i];
-            crowd->requestMoveTarget(i, ref, nearest);
+            nav.crowd->requestMoveTarget(i, ref, nearest);
             const float* v = agent->vel;
             const float scale = 3.0f / 0.8f;  // the chase blend's ground speed
             hunter.body->setLinearVelocity(btVector3(v[0] * scale, hunter.body->getLinearVelocity().y(), v[2] * scale));
@@ -367,7 +351,7 @@ struct BareFight {
             if (v[0] * v[0] + v[2] * v[2] > 1e-6f) hunter.yaw = std::atan2(v[0], v[2]);
             Follow(hunter);
         }
-        crowd->update(kStep, nullptr);
+        nav.crowd->update(kStep, nullptr);
         world.stepSimulation(kStep, 0);
         const btVector3 chest = p + btVector3(0, -0.3f, 0);
         ReadPairs();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BareFloorCrowd.h"
 #include "BareCar.h"
 #include "TempDir.h"
 #include "level/GameManager.h"
@@ -190,9 +191,7 @@ void BM_StreetFrame(benchmark::State& state) {
 // contacts are, 30 kinematic car boxes moved along their lanes and wrapped at the
 // end of the run in the pool's frame, and one car on bare raycast wheels driving in circles.
 struct BareStreet {
-    dtNavMesh* mesh = nullptr;
-    dtNavMeshQuery* query = nullptr;
-    dtCrowd* crowd = nullptr;
+    hg::bench::BareFloorCrowd nav{kFloor, kPedestrians};
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -221,19 +220,7 @@ struct BareStreet {
     bool ok = false;
 
     BareStreet() {
-        const std::vector<Vec3> vertices = {{-kFloor / 2, 0, -kFloor / 2}, {kFloor / 2, 0, -kFloor / 2},
-                                            {kFloor / 2, 0, kFloor / 2}, {-kFloor / 2, 0, kFloor / 2}};
-        const std::vector<int> indices = {0, 2, 1, 0, 3, 2};
-        auto data = NavMeshBuilder::Build(vertices, indices, {});
-        if (!data) return;
-        auto* bytes = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.Value().bytes.size()), DT_ALLOC_PERM));
-        std::copy(data.Value().bytes.begin(), data.Value().bytes.end(), bytes);
-        mesh = dtAllocNavMesh();
-        if (dtStatusFailed(mesh->init(bytes, static_cast<int>(data.Value().bytes.size()), DT_TILE_FREE_DATA))) return;
-        query = dtAllocNavMeshQuery();
-        query->init(mesh, 2048);
-        crowd = dtAllocCrowd();
-        crowd->init(kPedestrians, 0.5f, mesh);
+        if (!nav.ok) return;
 
         world.setGravity(btVector3(0, -9.81f, 0));
         // The floor is a fixed body, as raycast wheels stand only on bodies.
@@ -248,7 +235,7 @@ struct BareStreet {
             AddStatic(nodeShape, at + Vec3(0, 0.5f, 0), true);
             dtPolyRef ref = 0;
             float nearest[3];
-            query->findNearestPoly(&at.x, extents, &filter, &ref, nearest);
+            nav.query->findNearestPoly(&at.x, extents, &filter, &ref, nearest);
             nodeRefs.push_back(ref);
             nodePoints.push_back(Vec3(nearest[0], nearest[1], nearest[2]));
         }
@@ -268,9 +255,9 @@ struct BareStreet {
             fists.push_back(AddBody(fistShape, NodeSpot(node) + kFistOffset, true));
             fists.back()->setCollisionFlags(fists.back()->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             walkers.back()->setIgnoreCollisionCheck(fists.back(), true);
-            crowd->addAgent(&nodePoints[node].x, &params);
+            nav.crowd->addAgent(&nodePoints[node].x, &params);
             walkerTarget.push_back(Neighbour(node));
-            crowd->requestMoveTarget(i, nodeRefs[walkerTarget[i]], &nodePoints[walkerTarget[i]].x);
+            nav.crowd->requestMoveTarget(i, nodeRefs[walkerTarget[i]], &nodePoints[walkerTarget[i]].x);
         }
         poolToWorld = glm::translate(Mat4(1), kRoadStart) * glm::mat4_cast(Math::FromEuler(Vec3(0, 90, 0)));
         worldToPool = glm::inverse(poolToWorld);
@@ -287,9 +274,6 @@ struct BareStreet {
         world.removeRigidBody(&floor);
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& o : objects) world.removeCollisionObject(o.get());
-        dtFreeCrowd(crowd);
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(mesh);
     }
 
     int Neighbour(int node) {
@@ -327,12 +311,12 @@ struct BareStreet {
     }
 
     void Step() {
-        for (int i = 0; i < crowd->getAgentCount(); ++i) {
-            const dtCrowdAgent* agent = crowd->getAgent(i);
+        for (int i = 0; i < nav.crowd->getAgentCount(); ++i) {
+            const dtCrowdAgent* agent = nav.crowd->getAgent(i);
             const Vec3 at(agent->npos[0], 0, agent->npos[2]);
             if (Math::Length(at - nodePoints[walkerTarget[i]]) < 0.6f) {
                 walkerTarget[i] = Neighbour(walkerTarget[i]);
-                crowd->requestMoveTarget(i, nodeRefs[walkerTarget[i]], &nodePoints[walkerTarget[i]].x);
+                nav.crowd->requestMoveTarget(i, nodeRefs[walkerTarget[i]], &nodePoints[walkerTarget[i]].x);
             }
             const float* v = agent->vel;
             const float scale = kWalkGroundSpeed / kWalkBlend;
@@ -344,7 +328,7 @@ struct BareStreet {
             fists[i]->setWorldTransform(fist);
             fists[i]->setInterpolationWorldTransform(fist);
         }
-        crowd->update(kStep, nullptr);
+        nav.crowd->update(kStep, nullptr);
         const Vec3 forward = Vec3(poolToWorld * Vec4(0, 0, 1, 0));
         for (int i = 0; i < kCars; ++i) {
             Vec3& p = carPositions[i];
