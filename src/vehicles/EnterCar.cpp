@@ -70,22 +70,6 @@ void EnterCar::OnTriggerExit(Collider& other) {
 
 void EnterCar::EnterExitCar(bool enter) { StartRoutine("EnterExit_Car_Transition", enter); }
 
-Routine EnterCar::EnterExit_Car_Transition(bool enter) {
-    const Ref<SceneObject> fade = uicontroller ? uicontroller->FadePanel : Ref<SceneObject>{};
-    const Ref<SceneObject> minimap = gm ? gm->minimapCam : Ref<SceneObject>{};
-    screens::Show(minimap, false);
-    vehicles::Fade(fade, 0.7f);
-    co_await Wait::Seconds(0.7f);
-    screens::Show(minimap, true);
-    vehicles::SwitchAll(enter ? enabledObjects_Enter : enabledObjects_Exit, true);
-    vehicles::SwitchAll(enter ? disabledObjects_Enter : disabledObjects_Exit, false);
-    vehicles::Fade(fade, 0.7f);
-    if (gm) vehicles::Carry(gm->player, enter ? &Owner() : nullptr);
-    DriveMode(Ref<SceneObject>(&Owner().Root()), enter);
-    co_await Wait::Seconds(0.7f);
-    vehicles::SetFadeDuration(fade, 3);
-}
-
 void EnterCar::DriveMode(Ref<SceneObject> car, bool enter) {
     if (!gm || !car) return;
     if (enter) {

@@ -3,20 +3,12 @@
 // floor, the player, the level manager, and characters with an agent, AI follow, an
 // animated mover, a capsule, a rigidbody, an animator running a small controller with
 // the enemy parameters, health, the combat components and an "EnemyVision" child.
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "../level/LevelTestScene.h"
-#include "TempContent.h"
+#include "EnemyLevelScene.h"
 #include "combat/HandToHandCombat.h"
 #include "combat/MeleeWeapons.h"
 #include "combat/RangedWeapons.h"
-#include "enemies/EnemyAI_Alternate.h"
-#include "enemies/HealthManager.h"
-#include "platform/navigation/AIFollow.h"
-#include "platform/navigation/CharacterMover.h"
-#include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 
 namespace hg::enemy_test {
@@ -39,34 +31,17 @@ struct EnemyOptions {
     int health = 100;
 };
 
-class EnemyScene : public OwnContent, public level_test::LevelScene {
+class EnemyScene : public EnemyLevelScene {
 public:
-    EnemyScene() : OwnContent("hg-enemies"), LevelScene(Options{}, content.Options()) {
-        content.Write("animators/test_enemy.json", kEnemyController);
-        // The player's controller loads on its first advance, from this folder.
-        std::ifstream playerStates(std::string(HG_CONTENT_DIR) + "/animators/player.json");
-        content.Write("animators/player.json", std::string(std::istreambuf_iterator<char>(playerStates), {}));
+    EnemyScene() : EnemyLevelScene("hg-enemies", kEnemyController) {
         SceneObject::Find("Floor")->Add<NavMeshSurface>();
         s.Frames(1);
     }
 
     // An enemy tagged "Enemy" at `position` facing `yaw`, its fields set before creation.
     EnemyAI_Alternate& Enemy(const std::string& name, Vec3 position, EnemyOptions options = {}, float yaw = 0) {
-        SceneObject& o = s.Object(name);
-        o.SetActive(false);
-        o.SetTag("Enemy");
-        o.GetTransform().SetPosition(position);
-        o.GetTransform().SetEulerAngles(Vec3(0, yaw, 0));
-        o.Add<HealthManager>().health = options.health;
-        o.Add<NavAgent>();
-        o.Add<AIFollow>();
-        o.Add<CharacterMover>().blendSpeeds = true;
-        auto& capsule = o.Add<CapsuleCollider>();
-        capsule.center = Vec3(0, 0.9f, 0);
-        capsule.radius = 0.3f;
-        capsule.height = 1.8f;
-        o.Add<Rigidbody>().constraints = RigidbodyConstraints::FreezeRotation;
-        o.Add<Animator>().SetController("animators/test_enemy.json");
+        SceneObject& o = EnemyBody(name, position, yaw, options.health);
+        o.Get<CharacterMover>()->blendSpeeds = true;
         o.Add<AudioSource>();
         o.Add<HandToHandCombat>().Hand2Hand_Attack_Speed = 1;
         o.Add<MeleeWeapons>();
@@ -81,7 +56,6 @@ public:
         return ai;
     }
 
-    static int Health(const EnemyAI_Alternate& enemy) { return enemy.Owner().Get<HealthManager>()->health; }
     static NavAgent& Agent(const EnemyAI_Alternate& enemy) { return *enemy.Owner().Get<NavAgent>(); }
     static Animator& Anim(const EnemyAI_Alternate& enemy) { return *enemy.Owner().Get<Animator>(); }
     // A trigger the controller never consumes: read and clear it.

@@ -4,16 +4,9 @@
 // labels and detail images of the screen controller, and enemies built in code with
 // the parts a takedown strips. The player runs the game's own animator; enemy animators
 // run a small controller with the reaction states, so a state played stays put.
-#include <filesystem>
 #include <string>
 
-#include "../level/LevelTestScene.h"
-#include "TempContent.h"
-#include "enemies/EnemyAI_Alternate.h"
-#include "enemies/HealthManager.h"
-#include "platform/navigation/AIFollow.h"
-#include "platform/navigation/CharacterMover.h"
-#include "platform/navigation/NavAgent.h"
+#include "../enemies/EnemyLevelScene.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
@@ -34,17 +27,11 @@ constexpr const char* kEnemyStates = R"({
     { "name": "GetCounterKnockOutAnim1", "length": 1, "loop": true },
     { "name": "GetCounterKnockOut2Anim1", "length": 1, "loop": true } ] } ] })";
 
-struct EnemyParts {
-    bool mover = true;
-    bool body = true;
-};
+using enemy_test::EnemyParts;
 
-class FightScene : public OwnContent, public level_test::LevelScene {
+class FightScene : public enemy_test::EnemyLevelScene {
 public:
-    FightScene() : OwnContent("hg-fight"), LevelScene(Options{}, content.Options()) {
-        content.Write("animators/fight_enemy.json", kEnemyStates);
-        std::filesystem::copy_file(std::string(HG_CONTENT_DIR) + "/animators/player.json",
-                                   content.root + "/animators/player.json");
+    FightScene() : EnemyLevelScene("hg-fight", kEnemyStates) {
         ui->gunAmmo_Count_UI = &s.Object("GunAmmo").Add<UILabel>();
         ui->throw_Count_UI = &s.Object("ThrowCount").Add<UILabel>();
         for (const char* slot : {"MeleeDetail", "GunDetail", "ThrowDetail"}) {
@@ -75,21 +62,7 @@ public:
 
     // A watching enemy with 100 health, awake, facing `yaw`.
     EnemyAI_Alternate& Enemy(const std::string& name, Vec3 position, float yaw = 0, EnemyParts parts = {}) {
-        SceneObject& o = s.Object(name);
-        o.SetActive(false);
-        o.SetTag("Enemy");
-        o.GetTransform().SetPosition(position);
-        o.GetTransform().SetEulerAngles(Vec3(0, yaw, 0));
-        o.Add<HealthManager>().health = 100;
-        o.Add<NavAgent>();
-        o.Add<AIFollow>();
-        if (parts.mover) o.Add<CharacterMover>();
-        auto& capsule = o.Add<CapsuleCollider>();
-        capsule.center = Vec3(0, 0.9f, 0);
-        capsule.radius = 0.3f;
-        capsule.height = 1.8f;
-        if (parts.body) o.Add<Rigidbody>().constraints = RigidbodyConstraints::FreezeRotation;
-        o.Add<Animator>().SetController("animators/fight_enemy.json");
+        SceneObject& o = EnemyBody(name, position, yaw, 100, parts);
         auto& ai = o.Add<EnemyAI_Alternate>();
         ai.Optimized_AI = OPTIMIZED_AI::NO;
         ai.EnemyVision = &s.Object("EnemyVision", &o);
@@ -97,7 +70,6 @@ public:
         o.SetActive(true);
         return ai;
     }
-    static int Health(const EnemyAI_Alternate& enemy) { return enemy.Owner().Get<HealthManager>()->health; }
 
     UIButton* specialButton = nullptr;
     SpecialAttackZoneScript* zone = nullptr;

@@ -5,6 +5,7 @@
 # The intro lasts the title's 5.5 s and 9 s for each of the level's cutscenes, read from
 # its scene file. A level whose camera does not yet set a sky of its own is still being
 # built: the test prints "render screenshot skipped" (CTest counts it skipped) until it does.
+include(${CMAKE_CURRENT_LIST_DIR}/ShotInWindow.cmake)
 if(NOT XVFB_RUN)
   message("render screenshot skipped: xvfb-run is not installed")
   return()
@@ -46,17 +47,4 @@ file(WRITE ${WORK}/shot.scn
   "fresh\nprefs showConsent = 1\nstart\nload ${LEVEL}\nwait ${intro}\n"
   "click :UIController.Tutorial_Intro_Panel/OK\nwait 1\nscreenshot ${shot}\n")
 
-set(ENV{LIBGL_ALWAYS_SOFTWARE} 1)
-set(ENV{SDL_AUDIODRIVER} dummy)
-set(ENV{SDL_VIDEODRIVER} x11)
-execute_process(
-  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" ${BINARY} --window 1024x576
-          --data-dir ${WORK}/data --fresh --run ${WORK}/shot.scn
-  RESULT_VARIABLE played)
-if(NOT played EQUAL 0)
-  message(FATAL_ERROR "level ${LEVEL} failed in the window (exit ${played})")
-endif()
-execute_process(COMMAND ${CHECKER} ${WORK}/data/${shot} ${EXPECT} RESULT_VARIABLE checked)
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the screenshot ${WORK}/data/${shot} does not show level ${LEVEL}'s own ground and sky")
-endif()
+hg_shot_in_window(${WORK}/shot.scn ${shot} "level ${LEVEL}" "level ${LEVEL}'s own ground and sky")

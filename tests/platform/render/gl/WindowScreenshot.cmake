@@ -3,6 +3,7 @@
 #   -DXVFB_RUN= -DBINARY= -DCHECKER= -DSCENARIO= -DSHOT= -DEXPECT= -DWORK= [-DCONTENT=] [-DFONTS=]
 # CONTENT, when given, is a content folder of the test's own; FONTS is copied into it.
 # Prints "render screenshot skipped" (CTest then counts the test skipped) without xvfb-run.
+include(${CMAKE_CURRENT_LIST_DIR}/ShotInWindow.cmake)
 if(NOT XVFB_RUN)
   message("render screenshot skipped: xvfb-run is not installed")
   return()
@@ -15,17 +16,4 @@ if(CONTENT)
   file(COPY ${FONTS} DESTINATION ${WORK}/content)
   set(content_args --content ${WORK}/content)
 endif()
-set(ENV{LIBGL_ALWAYS_SOFTWARE} 1)
-set(ENV{SDL_AUDIODRIVER} dummy)
-set(ENV{SDL_VIDEODRIVER} x11)
-execute_process(
-  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" ${BINARY} --window 1024x576 ${content_args}
-          --data-dir ${WORK}/data --fresh --run ${SCENARIO}
-  RESULT_VARIABLE played)
-if(NOT played EQUAL 0)
-  message(FATAL_ERROR "the scenario failed in the window (exit ${played})")
-endif()
-execute_process(COMMAND ${CHECKER} ${WORK}/data/${SHOT} ${EXPECT} RESULT_VARIABLE checked)
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the screenshot ${WORK}/data/${SHOT} does not show what ${EXPECT} says")
-endif()
+hg_shot_in_window(${SCENARIO} ${SHOT} "the scenario" "what ${EXPECT} says" ${content_args})
