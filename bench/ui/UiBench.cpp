@@ -65,8 +65,10 @@ const Vec2 kProbe(4, 30);
 
 hg::UIRect& Placed(hg::SceneObject& o, Vec2 topLeft, Vec2 size) {
     hg::UIRect& r = o.Add<hg::UIRect>();
-    r.anchorMin = r.anchorMax = r.pivot = Vec2(0);
-    r.sizeDelta = size;
+    r.SetAnchorMin(Vec2(0));
+    r.SetAnchorMax(Vec2(0));
+    r.SetPivot(Vec2(0));
+    r.SetSizeDelta(size);
     r.SetAnchoredPosition(topLeft);
     return r;
 }

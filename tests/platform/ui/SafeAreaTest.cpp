@@ -107,10 +107,14 @@ TEST(UISafeArea, AnchorsInTheSafeAreaAndFitsBesideTheBanners) {
     SceneObject& hud = u.s.Object("Hud", &u.canvas->Owner());
     hud.Add<UISafeArea>();
     SceneObject& corner = u.Element("Corner", Vec2(0), Vec2(100, 50), &hud);
-    corner.Get<UIRect>()->anchorMin = corner.Get<UIRect>()->anchorMax = corner.Get<UIRect>()->pivot = Vec2(1);
+    corner.Get<UIRect>()->SetAnchorMin(Vec2(1));
+    corner.Get<UIRect>()->SetAnchorMax(Vec2(1));
+    corner.Get<UIRect>()->SetPivot(Vec2(1));
     SceneObject& panel = u.Element("Panel", Vec2(0), Vec2(800, 600));
     UIRect& rect = *panel.Get<UIRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = Vec2(0.5f);
+    rect.SetAnchorMin(Vec2(0.5f));
+    rect.SetAnchorMax(Vec2(0.5f));
+    rect.SetPivot(Vec2(0.5f));
     UISafeArea& area = panel.Add<UISafeArea>();
     area.avoidAds = true;
     area.fitSize = Vec2(800, 600);
@@ -158,7 +162,9 @@ TEST(UIBackdrop, CoversTheScreenAndTakesTouchesMeantForWhatIsBeneath) {
     jump.Add<UIButton>().onTap.Add(CallOn(counter, "Tap"));
     SceneObject& panel = u.Element("Briefing", Vec2(0), Vec2(600, 400), nullptr, false);
     UIRect& rect = *panel.Get<UIRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = Vec2(0.5f);
+    rect.SetAnchorMin(Vec2(0.5f));
+    rect.SetAnchorMax(Vec2(0.5f));
+    rect.SetPivot(Vec2(0.5f));
     panel.Add<UISafeArea>();
     panel.GetTransform().SetLocalScale(Vec3(0.5f, 0.5f, 1));
     SceneObject& backdrop = u.s.Object("Backdrop", &panel);
