@@ -36,7 +36,7 @@ enum class UiDirection { LeftToRight = 0, RightToLeft = 1, TopToBottom = 2, Bott
 
 class UIRect final : public Component {
 public:
-    // Set through these, so the UI lays out again at once when one changes.
+    // Set through these, so that the UI lays out again when one changes.
     Vec2 AnchorMin() const { return anchorMin; }  // fractions of the parent's rectangle
     void SetAnchorMin(Vec2 anchor);
     Vec2 AnchorMax() const { return anchorMax; }

@@ -227,22 +227,13 @@ void UiSystem::DropStoppedTweens() {
 void UiSystem::Gui() {
     LayOutIfChanged();
     drawItems.clear();
-    for (const UiNode& n : nodes) {
-        if (!n.graphic) continue;
-        Color color = n.graphic->color;
-        if (n.button) color = Multiply(color, n.button->Tint(n.interactable));
-        color.a *= n.alpha;
-        if (color.a <= 0 || n.bounds.width <= 0 || n.bounds.height <= 0) continue;
-        UiDrawItem item;
-        item.graphic = n.graphic;
-        item.kind = n.kind;
-        item.corners = n.placement.Corners();
-        item.bounds = n.bounds;
-        item.color = color;
-        item.clipped = n.clipped;
-        item.clip = n.clip;
-        item.unitScale = n.unitScale;
-        drawItems.push_back(item);
+    for (const UiDrawTarget& t : drawTargets) {
+        Color color = t.item.graphic->color;
+        if (t.button) color = Multiply(color, t.button->Tint(t.interactable));
+        color.a *= t.alpha;
+        if (color.a <= 0) continue;
+        drawItems.push_back(t.item);
+        drawItems.back().color = color;
     }
     RunGuiPass();
 }
@@ -336,18 +327,33 @@ void UiSystem::LayOutCanvases() {
         }
         Walk(canvas->Owner(), UiLayout::CanvasPlacement(*canvas), root, PartsOf(canvas->Owner()));
     }
-    BuildHitTargets();
+    BuildTargets();
     laidOutTransformChanges = Transform::WatchedChanges();
     laidOut = true;
 }
 
-void UiSystem::BuildHitTargets() {
+void UiSystem::BuildTargets() {
     hitTargets.clear();
+    drawTargets.clear();
     for (size_t i = 0; i < nodes.size(); ++i) {
         const UiNode& n = nodes[i];
-        if (!n.graphic || !n.blocksRaycasts) continue;
-        hitTargets.push_back({n.bounds, n.clip, n.object, n.graphic, static_cast<uint32_t>(i), n.clipped,
-                              !n.placement.toScreen.AxisAligned()});
+        if (!n.graphic) continue;
+        if (n.blocksRaycasts) {
+            hitTargets.push_back({n.bounds, n.clip, n.object, n.graphic, static_cast<uint32_t>(i), n.clipped,
+                                  !n.placement.toScreen.AxisAligned()});
+        }
+        if (n.bounds.width <= 0 || n.bounds.height <= 0) continue;
+        UiDrawTarget& t = drawTargets.emplace_back();
+        t.item.graphic = n.graphic;
+        t.item.kind = n.kind;
+        t.item.corners = n.placement.Corners();
+        t.item.bounds = n.bounds;
+        t.item.clipped = n.clipped;
+        t.item.clip = n.clip;
+        t.item.unitScale = n.unitScale;
+        t.button = n.button;
+        t.alpha = n.alpha;
+        t.interactable = n.interactable;
     }
 }
 

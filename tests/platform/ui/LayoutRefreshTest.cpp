@@ -7,6 +7,7 @@
 #include "UiTestScene.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UiFrame.h"
 
 namespace hg::test {
@@ -65,6 +66,12 @@ TEST(LayoutRefresh, AChangeMadeAfterAFrameShowsInTheNextHitTest) {
          [](RefreshScene& r) { r.button.Get<UIImage>()->SetEnabled(true); }, Vec2(50, 50), "nothing", "Button"},
         {"image added", [](RefreshScene& r) { SceneObject::Destroy(*r.button.Get<UIImage>()); },
          [](RefreshScene& r) { r.button.Add<UIImage>(); }, Vec2(50, 50), "nothing", "Button"},
+        {"rect added", [](RefreshScene& r) { SceneObject::Destroy(*r.button.Get<UIRect>()); },
+         [](RefreshScene& r) { r.button.Add<UIRect>(); }, Vec2(20, 120), "Button", "nothing"},
+        {"canvas disabled", none, [](RefreshScene& r) { r.u.canvas->SetEnabled(false); }, Vec2(50, 50), "Button",
+         "nothing"},
+        {"canvas enabled", [](RefreshScene& r) { r.u.canvas->SetEnabled(false); },
+         [](RefreshScene& r) { r.u.canvas->SetEnabled(true); }, Vec2(50, 50), "nothing", "Button"},
         {"group stops blocking", [](RefreshScene& r) { r.left.Add<CanvasGroup>(); },
          [](RefreshScene& r) { r.left.Get<CanvasGroup>()->blocksRaycasts = false; }, Vec2(50, 50), "Button",
          "nothing"},
@@ -102,18 +109,31 @@ TEST(LayoutRefresh, ACanvasResizeOrRescaleLaysOutAgain) {
     EXPECT_EQ(EventSystem::Raycast(Vec2(710, 10)), &corner.Owner());
 }
 
-TEST(LayoutRefresh, ColoursAndGroupAlphaWrittenDirectlyAreDrawnTheNextFrame) {
+TEST(LayoutRefresh, ColoursTintsAndGroupAlphaAreDrawnAsTheyAreEachFrame) {
     UiScene u;
     SceneObject& panel = u.Element("Panel", Vec2(0), Vec2(200, 200));
     CanvasGroup& group = panel.Add<CanvasGroup>();
+    UIButton& button = panel.Add<UIButton>();
+    button.normalColor = Color{0.5f, 0.5f, 0.5f, 1};
     u.s.Frames(1);
     ASSERT_EQ(Ui::DrawItems().size(), 1u);
+    EXPECT_EQ(Ui::DrawItems()[0].color, (Color{0.5f, 0.5f, 0.5f, 1}));
 
     panel.Get<UIImage>()->color = Color{1, 0, 0, 1};
     group.alpha = 0.25f;
     u.s.Frames(1);
     ASSERT_EQ(Ui::DrawItems().size(), 1u);
+    EXPECT_EQ(Ui::DrawItems()[0].color, (Color{0.5f, 0, 0, 0.25f}));
+
+    button.SetEnabled(false);  // a disabled button tints nothing
+    u.s.Frames(1);
+    ASSERT_EQ(Ui::DrawItems().size(), 1u);
     EXPECT_EQ(Ui::DrawItems()[0].color, (Color{1, 0, 0, 0.25f}));
+
+    button.SetEnabled(true);
+    u.s.Frames(1);
+    ASSERT_EQ(Ui::DrawItems().size(), 1u);
+    EXPECT_EQ(Ui::DrawItems()[0].color, (Color{0.5f, 0, 0, 0.25f}));
 }
 
 }  // namespace

@@ -134,6 +134,33 @@ TEST(UISafeArea, AnchorsInTheSafeAreaAndFitsBesideTheBanners) {
     EXPECT_EQ(LayoutCheck::ButtonFaults().size(), 0u);
 }
 
+// The laid-out tree that takes hits follows a banner coming up, the rule's own fields
+// and the display's insets from the next frame on.
+TEST(UISafeArea, HitsFollowBannersTheRulesFieldsAndTheInsetsTheNextFrame) {
+    UiScene u;
+    Phone phone;
+    SceneObject& menu = u.s.Object("Menu", &u.canvas->Owner());
+    UISafeArea& area = menu.Add<UISafeArea>();
+    area.avoidAds = true;
+    SceneObject& play = u.Element("Play", Vec2(0), Vec2(200, 100), &menu);
+    u.s.Frames(1);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 10)), &play);
+
+    Banners().push_back({Vec2(0), Vec2(400, 100)});  // the free part below it is the largest
+    u.s.Frames(1);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 10)), nullptr);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 110)), &play);
+
+    area.avoidAds = false;
+    u.s.Frames(1);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 10)), &play);
+
+    Display::SetSafeInsets({40, 0, 0, 0});  // 80 pixels
+    u.s.Frames(1);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 10)), nullptr);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(90, 10)), &play);
+}
+
 // The room a screen keeps for its own banner stays clear before the banner comes up,
 // so nothing moves under a finger when it does.
 TEST(UISafeArea, KeepsTheRoomOfItsOwnBannerBeforeTheBannerIsUp) {

@@ -1,8 +1,8 @@
 #pragma once
 // The UI module's part in the frame loop (not for use outside the module):
 // frame step 1 dispatches pointer events, LateUpdate moves tweens and panels, the
-// GUI phase after the cameras lays out the canvases, builds the draw list and runs
-// the GUI pass.
+// GUI phase after the cameras lays out the canvases when anything the layout reads
+// changed, builds the draw list and runs the GUI pass.
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +26,8 @@ class UIBackdrop;
 class UIButton;
 class UISafeArea;
 class UIScrollRect;
-// One laid-out object of a canvas. Pointers are valid until the next layout.
+// One laid-out object of a canvas. Its graphic and button stay valid while the layout
+// holds: a UI component leaving its object makes the UI lay out again.
 struct UiNode {
     SceneObject* object = nullptr;
     UIGraphic* graphic = nullptr;        // live graphic, or null
@@ -52,6 +53,15 @@ struct UiHitTarget {
     uint32_t node = 0;                   // its laid-out node
     bool clipped = false;
     bool turned = false;  // not aligned with the screen: the node's placement decides
+};
+
+// One graphic to draw, in draw order, with all of its draw item but the colour, which
+// game code writes directly and so is read each frame.
+struct UiDrawTarget {
+    UiDrawItem item;
+    const UIButton* button = nullptr;  // tints the graphic
+    float alpha = 1;                   // of its groups
+    bool interactable = true;          // its groups allow interaction
 };
 
 // The UI components of one object, found once and kept until one of them joins or
@@ -223,8 +233,8 @@ private:
     void LayOutCanvases();
     // Nothing the last layout read has changed since.
     bool LayoutHolds() const;
-    // The hit targets of the nodes just laid out.
-    void BuildHitTargets();
+    // The hit and draw targets of the nodes just laid out.
+    void BuildTargets();
 
     uint32_t layoutVersion = 0;
     bool laidOut = false;
@@ -238,6 +248,7 @@ private:
     std::vector<GroupSeen> groupsSeen;
     std::vector<SafeAreaSeen> safeAreasSeen;
     std::vector<UiHitTarget> hitTargets;
+    std::vector<UiDrawTarget> drawTargets;
 };
 
 // Runs every live behaviour's OnGuiPass, recording its draws (Gui.cpp).
