@@ -226,6 +226,7 @@ void UiSystem::DropStoppedTweens() {
 
 void UiSystem::Gui() {
     LayOutIfChanged();
+    if (drawTargetsStale) BuildDrawTargets();
     drawItems.clear();
     for (const UiDrawTarget& t : drawTargets) {
         Color color = t.item.graphic->color;
@@ -327,22 +328,26 @@ void UiSystem::LayOutCanvases() {
         }
         Walk(canvas->Owner(), UiLayout::CanvasPlacement(*canvas), root, PartsOf(canvas->Owner()));
     }
-    BuildTargets();
+    BuildHitTargets();
+    drawTargetsStale = true;
     laidOutTransformChanges = Transform::WatchedChanges();
     laidOut = true;
 }
 
-void UiSystem::BuildTargets() {
+void UiSystem::BuildHitTargets() {
     hitTargets.clear();
-    drawTargets.clear();
     for (size_t i = 0; i < nodes.size(); ++i) {
         const UiNode& n = nodes[i];
-        if (!n.graphic) continue;
-        if (n.blocksRaycasts) {
-            hitTargets.push_back({n.bounds, n.clip, n.object, n.graphic, static_cast<uint32_t>(i), n.clipped,
-                                  !n.placement.toScreen.AxisAligned()});
-        }
-        if (n.bounds.width <= 0 || n.bounds.height <= 0) continue;
+        if (!n.graphic || !n.blocksRaycasts) continue;
+        hitTargets.push_back({n.bounds, n.clip, n.object, n.graphic, static_cast<uint32_t>(i), n.clipped,
+                              !n.placement.toScreen.AxisAligned()});
+    }
+}
+
+void UiSystem::BuildDrawTargets() {
+    drawTargets.clear();
+    for (const UiNode& n : nodes) {
+        if (!n.graphic || n.bounds.width <= 0 || n.bounds.height <= 0) continue;
         UiDrawTarget& t = drawTargets.emplace_back();
         t.item.graphic = n.graphic;
         t.item.kind = n.kind;
@@ -355,6 +360,7 @@ void UiSystem::BuildTargets() {
         t.alpha = n.alpha;
         t.interactable = n.interactable;
     }
+    drawTargetsStale = false;
 }
 
 void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited,

@@ -233,8 +233,10 @@ private:
     void LayOutCanvases();
     // Nothing the last layout read has changed since.
     bool LayoutHolds() const;
-    // The hit and draw targets of the nodes just laid out.
-    void BuildTargets();
+    // The hit targets of the nodes just laid out.
+    void BuildHitTargets();
+    // The draw targets, made at the first GUI phase after a layout.
+    void BuildDrawTargets();
 
     uint32_t layoutVersion = 0;
     bool laidOut = false;
@@ -249,6 +251,7 @@ private:
     std::vector<SafeAreaSeen> safeAreasSeen;
     std::vector<UiHitTarget> hitTargets;
     std::vector<UiDrawTarget> drawTargets;
+    bool drawTargetsStale = true;  // laid out since they were made
 };
 
 // Runs every live behaviour's OnGuiPass, recording its draws (Gui.cpp).
