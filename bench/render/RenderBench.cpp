@@ -149,8 +149,10 @@ void BuildLevel() {
     for (int i = 0; i < 50; ++i) {
         hg::SceneObject& e = hg::SceneObject::Create("Element", &canvas);
         auto& r = e.Add<hg::UIRect>();
-        r.anchorMin = r.anchorMax = r.pivot = Vec2(0);
-        r.sizeDelta = Vec2(90, 40);
+        r.SetAnchorMin(Vec2(0));
+        r.SetAnchorMax(Vec2(0));
+        r.SetPivot(Vec2(0));
+        r.SetSizeDelta(Vec2(90, 40));
         r.SetAnchoredPosition(Vec2(static_cast<float>(i % 10) * 110 + 20, static_cast<float>(i / 10) * 60 + 400));
         if (i % 5 == 4) {
             auto& label = e.Add<hg::UILabel>();

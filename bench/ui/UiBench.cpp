@@ -1,13 +1,20 @@
 // The UI's per-frame costs against the bare language doing the same work:
-// - a pointer hit test over 500 elements (the event system lays the canvas out, then
-//   looks for the topmost element under the point),
-// - the GUI phase over the same 500 elements (the canvas laid out, its draw list built,
-//   the GUI pass run), and
+// - a pointer hit test over 500 elements (the event system makes sure the layout is
+//   current, then looks for the topmost element under the point),
+// - the GUI phase over the same 500 elements (the layout made current, the draw list
+//   built, the GUI pass run), and
 // - 100 running element tweens moved on by one frame;
 // and each again over a range of sizes (BM_UiHitTest/<elements>, BM_UiGuiPhase/<elements>,
 // BM_UiTweens/<tweens>).
+//
+// The UI lays out again only when something its layout reads changed, and so does
+// each baseline (it keeps a stale flag): in the plain hit test and GUI phase nothing
+// changes between iterations, so neither lays out. The ...Moved benchmarks move one
+// element before each iteration, so engine and baseline both lay the whole canvas out
+// every iteration.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -65,17 +72,21 @@ const Vec2 kProbe(4, 30);
 
 hg::UIRect& Placed(hg::SceneObject& o, Vec2 topLeft, Vec2 size) {
     hg::UIRect& r = o.Add<hg::UIRect>();
-    r.anchorMin = r.anchorMax = r.pivot = Vec2(0);
-    r.sizeDelta = size;
+    r.SetAnchorMin(Vec2(0));
+    r.SetAnchorMax(Vec2(0));
+    r.SetPivot(Vec2(0));
+    r.SetSizeDelta(size);
     r.SetAnchoredPosition(topLeft);
     return r;
 }
 
-// A canvas of `images` (a multiple of ten) images that take hits, ten to a panel.
-void MakeImageCanvas(int images) {
+// A canvas of `images` (a multiple of ten) images that take hits, ten to a panel; the
+// last image.
+hg::SceneObject& MakeImageCanvas(int images) {
     const int panels = images / kImagesPerPanel;
     hg::SceneObject& root = hg::SceneObject::Create("Canvas");
     root.Add<hg::Canvas>().scaleMode = hg::CanvasScaleMode::ConstantPixelSize;
+    hg::SceneObject* last = &root;
     for (int p = 0; p < panels; ++p) {
         hg::SceneObject& panel = hg::SceneObject::Create("Panel", &root);
         Placed(panel, PanelPosition(p), kPanelSize);
@@ -83,20 +94,42 @@ void MakeImageCanvas(int images) {
             hg::SceneObject& image = hg::SceneObject::Create("Image", &panel);
             Placed(image, ImagePosition(i), kImageSize);
             image.Add<hg::UIImage>();
+            last = &image;
         }
+    }
+    return *last;
+}
+
+// The last image made (drawn last, away from the probe) goes between two places one
+// unit apart, so every iteration lays out the same tree.
+class Mover {
+public:
+    explicit Mover(hg::Transform& image) : image(image), home(image.LocalPosition()) {}
+    void Step() {
+        away = !away;
+        image.SetLocalPosition(away ? home + Vec3(0, 1, 0) : home);
+    }
+
+private:
+    hg::Transform& image;
+    Vec3 home;
+    bool away = false;
+};
+
+void UiHitTest(benchmark::State& state, int images, bool moving) {
+    BenchEngine launch;
+    hg::SceneObject& last = MakeImageCanvas(images);
+    if (!hg::EventSystem::Raycast(kProbe)) state.SkipWithError("the probe hits nothing");
+    Mover mover(last.GetTransform());
+    for (auto _ : state) {
+        if (moving) mover.Step();
+        benchmark::DoNotOptimize(hg::EventSystem::Raycast(kProbe));
     }
 }
 
-void UiHitTest(benchmark::State& state, int images) {
+void UiGuiPhase(benchmark::State& state, int images, bool moving) {
     BenchEngine launch;
-    MakeImageCanvas(images);
-    if (!hg::EventSystem::Raycast(kProbe)) state.SkipWithError("the probe hits nothing");
-    for (auto _ : state) benchmark::DoNotOptimize(hg::EventSystem::Raycast(kProbe));
-}
-
-void UiGuiPhase(benchmark::State& state, int images) {
-    BenchEngine launch;
-    MakeImageCanvas(images);
+    hg::SceneObject& last = MakeImageCanvas(images);
     hg::UiSystem* ui = hg::UiSystem::Current();
     if (!ui) {
         state.SkipWithError("no UI subsystem");
@@ -104,7 +137,9 @@ void UiGuiPhase(benchmark::State& state, int images) {
     }
     ui->Gui();
     if (ui->DrawItems().size() != static_cast<size_t>(images)) state.SkipWithError("not every image is drawn");
+    Mover mover(last.GetTransform());
     for (auto _ : state) {
+        if (moving) mover.Step();
         ui->Gui();
         benchmark::DoNotOptimize(ui->DrawItems().data());
     }
@@ -125,10 +160,13 @@ struct PlainTree {
         // Results.
         Vec2 axisX{1, 0}, axisY{0, 1}, origin{0}, min{0}, size{0};
         Vec2 boundsMin{0}, boundsMax{0};
+        std::array<Vec2, 4> corners{};
         float alpha = 1;
         bool blocks = true;
     };
     std::vector<Node> nodes;
+    bool stale = true;  // a node changed since the last layout
+    Vec2 moverHome{0};
 
     explicit PlainTree(int images) {
         const int panels = images / kImagesPerPanel;
@@ -139,6 +177,20 @@ struct PlainTree {
             nodes.push_back({0, PanelPosition(p), kPanelSize, false});
             for (int i = 0; i < kImagesPerPanel; ++i) nodes.push_back({panel, ImagePosition(i), kImageSize, true});
         }
+        moverHome = nodes.back().position;
+    }
+
+    // As the engine's Mover: the last image between two places one unit apart.
+    void MoveLast() {
+        Vec2& p = nodes.back().position;
+        p = p == moverHome ? moverHome + Vec2(0, 1) : moverHome;
+        stale = true;
+    }
+
+    void LayOutIfStale() {
+        if (!stale) return;
+        Layout();
+        stale = false;
     }
 
     void Layout() {
@@ -157,17 +209,22 @@ struct PlainTree {
             Vec2 b = n.axisX * (n.min.x + n.size.x) + n.axisY * (n.min.y + n.size.y) + n.origin;
             n.boundsMin = glm::min(a, b);
             n.boundsMax = glm::max(a, b);
+            auto corner = [&n](Vec2 p) { return n.axisX * p.x + n.axisY * p.y + n.origin; };
+            n.corners = {corner(n.min), corner(Vec2(n.min.x + n.size.x, n.min.y)), corner(n.min + n.size),
+                         corner(Vec2(n.min.x, n.min.y + n.size.y))};
             n.alpha = up.alpha * n.groupAlpha;
             n.blocks = up.blocks && n.groupBlocks;
         }
     }
 };
 
-// The plain tree laid out, then the topmost image under the point found by a reverse scan.
-void UiHitTestBaseline(benchmark::State& state, int images) {
+// The plain tree laid out when stale, then the topmost image under the point found by
+// a reverse scan.
+void UiHitTestBaseline(benchmark::State& state, int images, bool moving) {
     PlainTree tree(images);
     for (auto _ : state) {
-        tree.Layout();
+        if (moving) tree.MoveLast();
+        tree.LayOutIfStale();
         const PlainTree::Node* found = nullptr;
         for (size_t i = tree.nodes.size(); i-- > 0;) {
             const PlainTree::Node& n = tree.nodes[i];
@@ -182,28 +239,27 @@ void UiHitTestBaseline(benchmark::State& state, int images) {
     }
 }
 
-// The plain tree laid out, then a draw list of every image seen: its four corners,
-// bounds and colour (its own, alpha times its groups'), in tree order, into a reused list.
-void UiGuiPhaseBaseline(benchmark::State& state, int images) {
+// The plain tree laid out when stale (its corners with it), then a draw list of every
+// image seen: its four corners, bounds and colour (its own, alpha times its groups'), in
+// tree order, into a reused list.
+void UiGuiPhaseBaseline(benchmark::State& state, int images, bool moving) {
     struct Item {
-        Vec2 corners[4];
+        std::array<Vec2, 4> corners;
         Vec2 boundsMin, boundsMax;
         hg::Color color;
     };
     PlainTree tree(images);
     std::vector<Item> items;
     for (auto _ : state) {
-        tree.Layout();
+        if (moving) tree.MoveLast();
+        tree.LayOutIfStale();
         items.clear();
         for (const PlainTree::Node& n : tree.nodes) {
             if (!n.takesHits) continue;
             const hg::Color color{n.color.r, n.color.g, n.color.b, n.color.a * n.alpha};
             const Vec2 size = n.boundsMax - n.boundsMin;
             if (color.a <= 0 || size.x <= 0 || size.y <= 0) continue;
-            auto corner = [&n](Vec2 p) { return n.axisX * p.x + n.axisY * p.y + n.origin; };
-            items.push_back({{corner(n.min), corner(Vec2(n.min.x + n.size.x, n.min.y)), corner(n.min + n.size),
-                              corner(Vec2(n.min.x, n.min.y + n.size.y))},
-                             n.boundsMin, n.boundsMax, color});
+            items.push_back({n.corners, n.boundsMin, n.boundsMax, color});
         }
         benchmark::DoNotOptimize(items.data());
         benchmark::ClobberMemory();
@@ -258,17 +314,24 @@ void UiTweensBaseline(benchmark::State& state, int tweens) {
     }
 }
 
-void BM_UiHitTest500(benchmark::State& state) { UiHitTest(state, 500); }
-void BM_UiHitTest500_Baseline(benchmark::State& state) { UiHitTestBaseline(state, 500); }
-void BM_UiGuiPhase500(benchmark::State& state) { UiGuiPhase(state, 500); }
-void BM_UiGuiPhase500_Baseline(benchmark::State& state) { UiGuiPhaseBaseline(state, 500); }
+void BM_UiHitTest500(benchmark::State& state) { UiHitTest(state, 500, false); }
+void BM_UiHitTest500_Baseline(benchmark::State& state) { UiHitTestBaseline(state, 500, false); }
+void BM_UiGuiPhase500(benchmark::State& state) { UiGuiPhase(state, 500, false); }
+void BM_UiGuiPhase500_Baseline(benchmark::State& state) { UiGuiPhaseBaseline(state, 500, false); }
+void BM_UiHitTest500Moved(benchmark::State& state) { UiHitTest(state, 500, true); }
+void BM_UiHitTest500Moved_Baseline(benchmark::State& state) { UiHitTestBaseline(state, 500, true); }
+void BM_UiGuiPhase500Moved(benchmark::State& state) { UiGuiPhase(state, 500, true); }
+void BM_UiGuiPhase500Moved_Baseline(benchmark::State& state) { UiGuiPhaseBaseline(state, 500, true); }
 void BM_UiTweens100(benchmark::State& state) { UiTweens(state, 100); }
 void BM_UiTweens100_Baseline(benchmark::State& state) { UiTweensBaseline(state, 100); }
 
-void BM_UiHitTest(benchmark::State& state) { UiHitTest(state, static_cast<int>(state.range(0))); }
-void BM_UiHitTest_Baseline(benchmark::State& state) { UiHitTestBaseline(state, static_cast<int>(state.range(0))); }
-void BM_UiGuiPhase(benchmark::State& state) { UiGuiPhase(state, static_cast<int>(state.range(0))); }
-void BM_UiGuiPhase_Baseline(benchmark::State& state) { UiGuiPhaseBaseline(state, static_cast<int>(state.range(0))); }
+int Size(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+void BM_UiHitTest(benchmark::State& state) { UiHitTest(state, Size(state), false); }
+void BM_UiHitTest_Baseline(benchmark::State& state) { UiHitTestBaseline(state, Size(state), false); }
+void BM_UiGuiPhase(benchmark::State& state) { UiGuiPhase(state, Size(state), false); }
+void BM_UiGuiPhase_Baseline(benchmark::State& state) { UiGuiPhaseBaseline(state, Size(state), false); }
+void BM_UiGuiPhaseMoved(benchmark::State& state) { UiGuiPhase(state, Size(state), true); }
+void BM_UiGuiPhaseMoved_Baseline(benchmark::State& state) { UiGuiPhaseBaseline(state, Size(state), true); }
 void BM_UiTweens(benchmark::State& state) { UiTweens(state, static_cast<int>(state.range(0))); }
 void BM_UiTweens_Baseline(benchmark::State& state) { UiTweensBaseline(state, static_cast<int>(state.range(0))); }
 
@@ -278,11 +341,17 @@ BENCHMARK(BM_UiHitTest500);
 BENCHMARK(BM_UiHitTest500_Baseline);
 BENCHMARK(BM_UiGuiPhase500);
 BENCHMARK(BM_UiGuiPhase500_Baseline);
+BENCHMARK(BM_UiHitTest500Moved);
+BENCHMARK(BM_UiHitTest500Moved_Baseline);
+BENCHMARK(BM_UiGuiPhase500Moved);
+BENCHMARK(BM_UiGuiPhase500Moved_Baseline);
 BENCHMARK(BM_UiTweens100);
 BENCHMARK(BM_UiTweens100_Baseline);
 BENCHMARK(BM_UiHitTest)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_UiHitTest_Baseline)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_UiGuiPhase)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_UiGuiPhase_Baseline)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(BM_UiGuiPhaseMoved)->RangeMultiplier(10)->Range(10, 10000);
+BENCHMARK(BM_UiGuiPhaseMoved_Baseline)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_UiTweens)->RangeMultiplier(10)->Range(10, 10000);
 BENCHMARK(BM_UiTweens_Baseline)->RangeMultiplier(10)->Range(10, 10000);

@@ -16,10 +16,10 @@ float StoredWithin(const char* key, float fallback, float lowest, float highest)
 }
 
 void MirrorLeftToRight(UIRect& rect) {
-    const float anchorMinX = rect.anchorMin.x;
-    rect.anchorMin.x = 1 - rect.anchorMax.x;
-    rect.anchorMax.x = 1 - anchorMinX;
-    rect.pivot.x = 1 - rect.pivot.x;
+    const Vec2 anchorMin = rect.AnchorMin(), anchorMax = rect.AnchorMax(), pivot = rect.Pivot();
+    rect.SetAnchorMin(Vec2(1 - anchorMax.x, anchorMin.y));
+    rect.SetAnchorMax(Vec2(1 - anchorMin.x, anchorMax.y));
+    rect.SetPivot(Vec2(1 - pivot.x, pivot.y));
     const Vec2 position = rect.AnchoredPosition();
     rect.SetAnchoredPosition(Vec2(-position.x, position.y));
 }

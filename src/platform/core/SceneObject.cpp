@@ -40,6 +40,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPose) {
     Vec3 worldPosition = transform->Position();
     Quat worldRotation = transform->Rotation();
     Vec3 worldScale = transform->LossyScale();
+    transform->CountWatchedChange();
+    if (newParent) newParent->transform->CountWatchedChange();
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -73,6 +75,7 @@ int SceneObject::SiblingIndex() const {
 
 void SceneObject::SetSiblingIndex(int index) {
     if (!parent) return;
+    parent->transform->CountWatchedChange();
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));

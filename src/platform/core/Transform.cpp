@@ -11,6 +11,7 @@ namespace hg {
 
 void Transform::LocalChanged() {
     ++version;
+    CountWatchedChange();
     WorldMoved();
 }
 

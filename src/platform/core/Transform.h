@@ -78,6 +78,13 @@ public:
 
     static void Describe(TypeInfo<Transform>& t);
 
+    // Watching, for a pass that keeps what it worked out from many transforms until one
+    // of them changes (the UI layout): every change of a watched transform's local pose,
+    // of its parent, of its own children or of their order adds one to WatchedChanges.
+    // A transform stays watched.
+    void Watch() { watched = true; }
+    static uint32_t WatchedChanges() { return watchedChanges; }
+
 private:
     friend class SceneObject;
     friend struct EngineAccess;
@@ -104,6 +111,12 @@ private:
     uint32_t version = 0;
     uint32_t worldVersion = 0;
     mutable WorldCache cache;
+
+    void CountWatchedChange() const {
+        if (watched) ++watchedChanges;
+    }
+    bool watched = false;
+    static inline uint32_t watchedChanges = 0;
 };
 
 }  // namespace hg

@@ -28,6 +28,8 @@ void Canvas::OnEnable() {
     if (UiSystem* ui = UiSystem::Current()) ui->AddCanvas(*this);
 }
 
+void Canvas::OnDisable() { UiLayoutChanged(); }
+
 void Canvas::Describe(TypeInfo<Canvas>& t) {
     t.base<Behaviour>()
         .field("scaleMode", &Canvas::scaleMode)

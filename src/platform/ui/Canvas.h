@@ -31,6 +31,7 @@ public:
     Vec2 Size() const;
 
     void OnEnable() override;
+    void OnDisable() override;
 
     static void Describe(TypeInfo<Canvas>& t);
 };

@@ -42,15 +42,11 @@ SceneObject* FindHandler(SceneObject* start) {
 // Calls every live H on `object`; each is checked again just before its call, since
 // an earlier one may have switched it off.
 template <class H, class Call>
-bool Execute(SceneObject* object, Call call) {
-    if (!object || !object->ActiveInHierarchy()) return false;
-    bool any = false;
+void Execute(SceneObject* object, Call call) {
+    if (!object || !object->ActiveInHierarchy()) return;
     for (H* h : object->GetAll<H>()) {
-        if (!IsLiveHandler(h)) continue;
-        any = true;
-        call(*h);
+        if (IsLiveHandler(h)) call(*h);
     }
-    return any;
 }
 
 bool UsesDragThreshold(const SceneObject& object) {
@@ -84,11 +80,11 @@ void UiSystem::UpdateHover(UiPointerTrack& track, SceneObject* hit, const Pointe
     std::vector<Ref<SceneObject>> before = std::exchange(track.hovered, now);
     for (const Ref<SceneObject>& old : before) {
         if (contains(now, old)) continue;
-        layoutStale |= Execute<PointerExitHandler>(old.Get(), [&](PointerExitHandler& h) { h.OnPointerExit(data); });
+        Execute<PointerExitHandler>(old.Get(), [&](PointerExitHandler& h) { h.OnPointerExit(data); });
     }
     for (const Ref<SceneObject>& o : now) {
         if (contains(before, o)) continue;
-        layoutStale |= Execute<PointerEnterHandler>(o.Get(), [&](PointerEnterHandler& h) { h.OnPointerEnter(data); });
+        Execute<PointerEnterHandler>(o.Get(), [&](PointerEnterHandler& h) { h.OnPointerEnter(data); });
     }
 }
 
@@ -97,7 +93,7 @@ void UiSystem::Dispatch(const PointerEvent& event) {
     UiPointerTrack* found = Track(event.id, opens);
     if (!found) return;
     UiPointerTrack& track = *found;
-    if (layoutStale) Layout();
+    LayOutIfChanged();
     SceneObject* hit = HitTest(event.position);
 
     PointerEventData data;
@@ -126,7 +122,7 @@ void UiSystem::Dispatch(const PointerEvent& event) {
             SceneObject* pressed = FindHandler<PointerDownHandler>(hit);
             if (pressed) {
                 data.pressed = pressed;
-                layoutStale |= Execute<PointerDownHandler>(pressed, [&](PointerDownHandler& h) { h.OnPointerDown(data); });
+                Execute<PointerDownHandler>(pressed, [&](PointerDownHandler& h) { h.OnPointerDown(data); });
             } else {
                 pressed = FindHandler<TapHandler>(hit);
             }
@@ -148,11 +144,11 @@ void UiSystem::Dispatch(const PointerEvent& event) {
                 track.dragging = true;
                 data.dragging = true;
                 data.dragged = drag;
-                layoutStale |= Execute<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.OnBeginDrag(data); });
+                Execute<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.OnBeginDrag(data); });
                 // The drag takes the pointer over: the press ends here and will not tap.
                 SceneObject* press = track.press.Get();
                 if (press && press != drag) {
-                    layoutStale |= Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+                    Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
                     track.press.Reset();
                     track.eligibleForTap = false;
                     data.pressed = nullptr;
@@ -161,7 +157,7 @@ void UiSystem::Dispatch(const PointerEvent& event) {
             if (track.dragging && (drag = track.drag.Get())) {
                 data.dragging = true;
                 data.dragged = drag;
-                layoutStale |= Execute<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
+                Execute<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
             }
             break;
         }
@@ -174,22 +170,21 @@ void UiSystem::Dispatch(const PointerEvent& event) {
             SceneObject* press = track.press.Get();
             data.pressed = press;
             if (press) {
-                layoutStale |= Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+                Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
             }
             if (press && track.eligibleForTap && FindHandler<TapHandler>(hit) == press) {
-                layoutStale |= Execute<TapHandler>(press, [&](TapHandler& h) { h.OnTap(data); });
+                Execute<TapHandler>(press, [&](TapHandler& h) { h.OnTap(data); });
             } else if (!track.pressHitUi && !track.dragging &&
                        Distance(event.position, track.pressPosition) < dragThreshold && UnhandledTap()) {
                 UnhandledTap()(track.pressPosition);
-                layoutStale = true;
             }
             if (track.dragging) {
                 // What lies under the pointer takes the drop before the dragged object hears the drag end.
                 if (SceneObject* target = FindHandler<DropHandler>(hit)) {
-                    layoutStale |= Execute<DropHandler>(target, [&](DropHandler& h) { h.OnDrop(data); });
+                    Execute<DropHandler>(target, [&](DropHandler& h) { h.OnDrop(data); });
                 }
                 if (SceneObject* drag = track.drag.Get()) {
-                    layoutStale |= Execute<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(data); });
+                    Execute<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(data); });
                 }
             }
             track.down = false;

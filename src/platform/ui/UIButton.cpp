@@ -33,7 +33,12 @@ void UIButton::OnTap(const PointerEventData&) {
 }
 
 void UIButton::OnCreate() { UiPartsChanged(Owner()); }
-void UIButton::OnDisable() { pressedBy.reset(); }
+void UIButton::OnEnable() { UiLayoutChanged(); }
+
+void UIButton::OnDisable() {
+    pressedBy.reset();
+    UiLayoutChanged();
+}
 void UIButton::OnDestroy() { UiPartsChanged(Owner()); }
 
 void UIButton::Describe(TypeInfo<UIButton>& t) {

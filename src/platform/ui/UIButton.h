@@ -36,6 +36,7 @@ public:
     void OnPointerUp(const PointerEventData& data) override;
     void OnTap(const PointerEventData& data) override;
     void OnCreate() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 

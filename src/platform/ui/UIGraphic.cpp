@@ -5,6 +5,8 @@
 namespace hg {
 
 void UIGraphic::OnCreate() { UiPartsChanged(Owner()); }
+void UIGraphic::OnEnable() { UiLayoutChanged(); }
+void UIGraphic::OnDisable() { UiLayoutChanged(); }
 void UIGraphic::OnDestroy() { UiPartsChanged(Owner()); }
 
 void UIGraphic::Describe(TypeInfo<UIGraphic>& t) {

@@ -18,6 +18,8 @@ public:
     virtual UiDrawKind DrawKind() const = 0;
 
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void Describe(TypeInfo<UIGraphic>& t);

@@ -19,10 +19,24 @@ void UIRect::SetAnchoredPosition(Vec2 position) {
 
 Vec2 UIRect::Size() const { return UiLayout::LocalFrameOf(Owner(), *this).size; }
 
-void UIRect::SetSize(Vec2 size) {
-    Vec2 current = Size();
-    sizeDelta += size - current;
+namespace {
+
+template <class T>
+void SetLaidOut(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    UiLayoutChanged();
 }
+
+}  // namespace
+
+void UIRect::SetAnchorMin(Vec2 anchor) { SetLaidOut(anchorMin, anchor); }
+void UIRect::SetAnchorMax(Vec2 anchor) { SetLaidOut(anchorMax, anchor); }
+void UIRect::SetPivot(Vec2 fraction) { SetLaidOut(pivot, fraction); }
+void UIRect::SetSizeDelta(Vec2 delta) { SetLaidOut(sizeDelta, delta); }
+void UIRect::SetClipChildren(bool clip) { SetLaidOut(clipChildren, clip); }
+
+void UIRect::SetSize(Vec2 size) { SetSizeDelta(sizeDelta + size - Size()); }
 
 ScreenRect UIRect::ScreenBounds() const { return UiLayout::PlacementOf(Owner()).Bounds(); }
 
@@ -54,11 +68,11 @@ void UIRect::OnDestroy() { UiPartsChanged(Owner()); }
 
 void UIRect::Describe(TypeInfo<UIRect>& t) {
     t.base<Component>()
-        .field("anchorMin", &UIRect::anchorMin)
-        .field("anchorMax", &UIRect::anchorMax)
-        .field("pivot", &UIRect::pivot)
-        .field("sizeDelta", &UIRect::sizeDelta)
-        .field("clipChildren", &UIRect::clipChildren)
+        .property("anchorMin", &UIRect::AnchorMin, &UIRect::SetAnchorMin)
+        .property("anchorMax", &UIRect::AnchorMax, &UIRect::SetAnchorMax)
+        .property("pivot", &UIRect::Pivot, &UIRect::SetPivot)
+        .property("sizeDelta", &UIRect::SizeDelta, &UIRect::SetSizeDelta)
+        .property("clipChildren", &UIRect::ClipChildren, &UIRect::SetClipChildren)
         .property("anchoredPosition", &UIRect::AnchoredPosition, &UIRect::SetAnchoredPosition);
 }
 HG_REGISTER_TYPE(UIRect)

@@ -36,11 +36,17 @@ enum class UiDirection { LeftToRight = 0, RightToLeft = 1, TopToBottom = 2, Bott
 
 class UIRect final : public Component {
 public:
-    Vec2 anchorMin{0.5f};   // fractions of the parent's rectangle
-    Vec2 anchorMax{0.5f};
-    Vec2 pivot{0.5f};       // fraction of this rectangle
-    Vec2 sizeDelta{100};    // canvas units added to the span between the anchors
-    bool clipChildren = false;  // descendants are drawn and hit only inside this rectangle
+    // Set through these, so that the UI lays out again when one changes.
+    Vec2 AnchorMin() const { return anchorMin; }  // fractions of the parent's rectangle
+    void SetAnchorMin(Vec2 anchor);
+    Vec2 AnchorMax() const { return anchorMax; }
+    void SetAnchorMax(Vec2 anchor);
+    Vec2 Pivot() const { return pivot; }  // fraction of this rectangle
+    void SetPivot(Vec2 fraction);
+    Vec2 SizeDelta() const { return sizeDelta; }  // canvas units added to the span between the anchors
+    void SetSizeDelta(Vec2 delta);
+    bool ClipChildren() const { return clipChildren; }  // descendants are drawn and hit only inside this rectangle
+    void SetClipChildren(bool clip);
 
     Vec2 AnchoredPosition() const;
     void SetAnchoredPosition(Vec2 position);
@@ -63,6 +69,13 @@ public:
     void OnDestroy() override;
 
     static void Describe(TypeInfo<UIRect>& t);
+
+private:
+    Vec2 anchorMin{0.5f};
+    Vec2 anchorMax{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 sizeDelta{100};
+    bool clipChildren = false;
 };
 
 HG_ENUM_NAMES(UiDirection, {"LeftToRight", 0}, {"RightToLeft", 1}, {"TopToBottom", 2}, {"BottomToTop", 3})

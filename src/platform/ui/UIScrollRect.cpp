@@ -1,6 +1,7 @@
 #include "platform/ui/UIScrollRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/UiLayout.h"
@@ -8,6 +9,9 @@
 
 namespace hg {
 namespace {
+
+// Canvas units; a smaller move is rounding.
+constexpr float kStillMove = 1e-4f;
 
 // The content's edge nearest the start (left, top) and how far it can travel, in the
 // viewport's units.
@@ -20,7 +24,7 @@ struct Travel {
 Travel TravelOf(const UIRect& content) {
     UiLayout::LocalFrame f = UiLayout::LocalFrameOf(content.Owner(), content);
     Travel t;
-    t.contentStart = f.anchorReference + content.AnchoredPosition() - content.pivot * f.size;
+    t.contentStart = f.anchorReference + content.AnchoredPosition() - content.Pivot() * f.size;
     t.viewportStart = f.parentMin;
     t.range = f.size - f.parentSize;
     return t;
@@ -57,8 +61,12 @@ void UIScrollRect::SetNormalizedAxis(int axis, float position) {
     Travel t = TravelOf(*c);
     if (t.range[axis] <= 0) return;
     float wantedStart = t.viewportStart[axis] - std::clamp(position, 0.0f, 1.0f) * t.range[axis];
+    const float move = wantedStart - t.contentStart[axis];
+    // Followed every frame: a content already in place is not moved, so the UI need not
+    // lay out again.
+    if (std::abs(move) < kStillMove) return;
     Vec2 anchored = c->AnchoredPosition();
-    anchored[axis] += wantedStart - t.contentStart[axis];
+    anchored[axis] += move;
     c->SetAnchoredPosition(anchored);
 }
 

@@ -213,14 +213,12 @@ float FractionAlong(const UIRect& track, Vec2 screenPoint, UiDirection direction
 }
 
 void SetAnchorsAlong(UIRect& rect, UiDirection direction, float from, float to) {
-    int axis = AxisOf(direction);
-    if (Reversed(direction)) {
-        rect.anchorMin[axis] = 1 - to;
-        rect.anchorMax[axis] = 1 - from;
-    } else {
-        rect.anchorMin[axis] = from;
-        rect.anchorMax[axis] = to;
-    }
+    const int axis = AxisOf(direction);
+    Vec2 anchorMin = rect.AnchorMin(), anchorMax = rect.AnchorMax();
+    anchorMin[axis] = Reversed(direction) ? 1 - to : from;
+    anchorMax[axis] = Reversed(direction) ? 1 - from : to;
+    rect.SetAnchorMin(anchorMin);
+    rect.SetAnchorMax(anchorMax);
 }
 
 }  // namespace UiLayout

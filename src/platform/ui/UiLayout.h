@@ -67,10 +67,10 @@ inline Anchoring Anchor(const UiPlacement& parent, const UIRect* rect) {
     Vec2 anchorMin(0), anchorMax(1), sizeDelta(0);
     Anchoring a;
     if (rect) {
-        anchorMin = rect->anchorMin;
-        anchorMax = rect->anchorMax;
-        a.pivot = rect->pivot;
-        sizeDelta = rect->sizeDelta;
+        anchorMin = rect->AnchorMin();
+        anchorMax = rect->AnchorMax();
+        a.pivot = rect->Pivot();
+        sizeDelta = rect->SizeDelta();
     }
     a.boxMin = parent.min + anchorMin * parent.size;
     a.span = (anchorMax - anchorMin) * parent.size;

@@ -41,7 +41,10 @@ UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Current() { return Engine::Find<UiSystem>(); }
 
-void UiSystem::AddCanvas(Canvas& canvas) { AddOnce(canvases, canvas); }
+void UiSystem::AddCanvas(Canvas& canvas) {
+    AddOnce(canvases, canvas);
+    LayoutChanged();
+}
 UiSystem::TweenRun* UiSystem::RunOf(const Tween& tween) {
     const auto index = static_cast<size_t>(tween.runIndex);
     if (tween.runIndex < 0 || index >= tweenRuns.size() || tweenRuns[index].tween != &tween) return nullptr;
@@ -99,13 +102,11 @@ const UiParts& UiSystem::FindParts(const SceneObject& object) {
 void UiSystem::PartsChanged(const SceneObject& object) {
     ObjectId id = object.Id();
     if (id.slot < parts.size()) parts[id.slot].stale = true;
+    LayoutChanged();
 }
 
 void UiSystem::PollInput() {
-    auto events = Input::FramePointerEvents();
-    if (events.empty()) return;
-    layoutStale = true;  // the scene moved on since the last layout
-    for (const PointerEvent& e : events) Dispatch(e);
+    for (const PointerEvent& e : Input::FramePointerEvents()) Dispatch(e);
 }
 
 void UiSystem::LateUpdate(float realSeconds) {
@@ -224,33 +225,71 @@ void UiSystem::DropStoppedTweens() {
 }
 
 void UiSystem::Gui() {
-    Layout();
+    LayOutIfChanged();
+    if (drawTargetsStale) BuildDrawTargets();
     drawItems.clear();
-    for (const UiNode& n : nodes) {
-        if (!n.graphic) continue;
-        Color color = n.graphic->color;
-        if (n.button) color = Multiply(color, n.button->Tint(n.interactable));
-        color.a *= n.alpha;
-        if (color.a <= 0 || n.bounds.width <= 0 || n.bounds.height <= 0) continue;
-        UiDrawItem item;
-        item.graphic = n.graphic;
-        item.kind = n.kind;
-        item.corners = n.placement.Corners();
-        item.bounds = n.bounds;
-        item.color = color;
-        item.clipped = n.clipped;
-        item.clip = n.clip;
-        item.unitScale = n.unitScale;
-        drawItems.push_back(item);
+    for (const UiDrawTarget& t : drawTargets) {
+        Color color = t.item.graphic->color;
+        if (t.button) color = Multiply(color, t.button->Tint(t.interactable));
+        color.a *= t.alpha;
+        if (color.a <= 0) continue;
+        drawItems.push_back(t.item);
+        drawItems.back().color = color;
     }
     RunGuiPass();
 }
 
+UiSystem::GroupSeen UiSystem::SeeGroup(const CanvasGroup& group) {
+    return {Ref<CanvasGroup>(const_cast<CanvasGroup&>(group)), group.IsActiveAndEnabled(), group.alpha,
+            group.interactable, group.blocksRaycasts, group.ignoreParentGroups};
+}
+
+UiSystem::SafeAreaSeen UiSystem::SeeSafeArea(const UISafeArea& safeArea) {
+    return {Ref<UISafeArea>(const_cast<UISafeArea&>(safeArea)), safeArea.avoidAds, safeArea.roomTop,
+            safeArea.roomTopRight, safeArea.fitSize};
+}
+
+bool UiSystem::LayoutHolds() const {
+    if (!laidOut || layoutVersion != laidOutVersion || Transform::WatchedChanges() != laidOutTransformChanges) {
+        return false;
+    }
+    if (Input::ScreenSize() != laidOutScreen || !(Display::SafeArea() == laidOutSafeArea) ||
+        Display::Density() != laidOutDensity || Display::Reserved() != laidOutReserved) {
+        return false;
+    }
+    for (const CanvasSeen& seen : canvasesSeen) {
+        const Canvas* c = seen.canvas.Get();
+        if (!c || c->ScaleFactor() != seen.scale || c->renderOrder != seen.renderOrder) return false;
+    }
+    for (const GroupSeen& seen : groupsSeen) {
+        const CanvasGroup* g = seen.group.Get();
+        if (!g || !(SeeGroup(*g) == seen)) return false;
+    }
+    for (const SafeAreaSeen& seen : safeAreasSeen) {
+        const UISafeArea* a = seen.safeArea.Get();
+        if (!a || !(SeeSafeArea(*a) == seen)) return false;
+    }
+    return true;
+}
+
+void UiSystem::LayOutIfChanged() {
+    FollowScrollbars();
+    if (!LayoutHolds()) LayOutCanvases();
+}
+
 void UiSystem::Layout() {
+    FollowScrollbars();
+    LayOutCanvases();
+}
+
+void UiSystem::FollowScrollbars() {
     for (const Ref<UIScrollRect>& r : scrollRects) {
         if (UIScrollRect* s = r.Get(); s && s->IsActiveAndEnabled()) s->FollowScrollbars();
     }
     std::erase_if(scrollRects, [](const Ref<UIScrollRect>& r) { return !r.Get(); });
+}
+
+void UiSystem::LayOutCanvases() {
     std::erase_if(canvases, [](const Ref<Canvas>& r) { return !r.Get(); });
 
     sortedCanvases.clear();
@@ -267,25 +306,73 @@ void UiSystem::Layout() {
         }
     }
 
+    laidOutVersion = layoutVersion;
+    laidOutScreen = Input::ScreenSize();
+    laidOutSafeArea = Display::SafeArea();
+    laidOutDensity = Display::Density();
+    laidOutReserved = Display::Reserved();
+    canvasesSeen.clear();
+    groupsSeen.clear();
+    safeAreasSeen.clear();
     nodes.clear();
     for (const auto& [order, canvas] : sortedCanvases) {
+        canvasesSeen.push_back({Ref<Canvas>(const_cast<Canvas&>(*canvas)), canvas->ScaleFactor(), canvas->renderOrder});
         UiInherited root;
         root.unitScale = canvas->ScaleFactor();
         // Groups above the canvas still switch its buttons off.
         const SceneObject* above = canvas->Owner().Parent();
         root.interactable = !above || CanvasGroup::AllowsInteraction(*above);
+        for (const SceneObject* o = above; o; o = o->Parent()) {
+            o->GetTransform().Watch();
+            if (const CanvasGroup* g = o->Get<CanvasGroup>()) groupsSeen.push_back(SeeGroup(*g));
+        }
         Walk(canvas->Owner(), UiLayout::CanvasPlacement(*canvas), root, PartsOf(canvas->Owner()));
     }
-    layoutStale = false;
+    BuildHitTargets();
+    drawTargetsStale = true;
+    laidOutTransformChanges = Transform::WatchedChanges();
+    laidOut = true;
+}
+
+void UiSystem::BuildHitTargets() {
+    hitTargets.clear();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const UiNode& n = nodes[i];
+        if (!n.graphic || !n.blocksRaycasts) continue;
+        hitTargets.push_back({n.bounds, n.clip, n.object, n.graphic, static_cast<uint32_t>(i), n.clipped,
+                              !n.placement.toScreen.AxisAligned()});
+    }
+}
+
+void UiSystem::BuildDrawTargets() {
+    drawTargets.clear();
+    for (const UiNode& n : nodes) {
+        if (!n.graphic || n.bounds.width <= 0 || n.bounds.height <= 0) continue;
+        UiDrawTarget& t = drawTargets.emplace_back();
+        t.item.graphic = n.graphic;
+        t.item.kind = n.kind;
+        t.item.corners = n.placement.Corners();
+        t.item.bounds = n.bounds;
+        t.item.clipped = n.clipped;
+        t.item.clip = n.clip;
+        t.item.unitScale = n.unitScale;
+        t.button = n.button;
+        t.alpha = n.alpha;
+        t.interactable = n.interactable;
+    }
+    drawTargetsStale = false;
 }
 
 void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiInherited& inherited,
                     const UiParts& own) {
     UiInherited state = inherited;
+    object.GetTransform().Watch();
     const CanvasGroup* g = own.group;
+    if (g) groupsSeen.push_back(SeeGroup(*g));
+    if (own.safeArea) safeAreasSeen.push_back(SeeSafeArea(*own.safeArea));
     UIGraphic* graphic = own.graphic;
     const UIButton* button = own.button;
-    const bool clipChildren = own.rect && own.rect->clipChildren;
+    const bool clipChildren = own.rect && own.rect->ClipChildren();
     if (g && g->IsActiveAndEnabled()) {
         if (g->ignoreParentGroups) {
             state.alpha = g->alpha;
@@ -319,20 +406,17 @@ void UiSystem::Walk(SceneObject& object, const UiPlacement& placement, const UiI
 }
 
 SceneObject* UiSystem::HitTest(Vec2 p) const {
-    for (size_t i = nodes.size(); i-- > 0;) {
-        const UiNode& n = nodes[i];
-        // The node's own bytes first: most nodes are not under the point, and asking
-        // their graphic would load one scattered object each.
-        if (!n.graphic || !n.blocksRaycasts || !n.bounds.Contains(p)) continue;
-        if ((n.clipped && !n.clip.Contains(p)) || !n.graphic->raycastTarget) continue;
-        if (!n.placement.toScreen.AxisAligned() && !n.placement.Contains(p)) continue;
-        return n.object;
+    for (size_t i = hitTargets.size(); i-- > 0;) {
+        const UiHitTarget& t = hitTargets[i];
+        if (!t.bounds.Contains(p) || (t.clipped && !t.clip.Contains(p)) || !t.graphic->raycastTarget) continue;
+        if (t.turned && !nodes[t.node].placement.Contains(p)) continue;
+        return t.object;
     }
     return nullptr;
 }
 
 SceneObject* UiSystem::Raycast(Vec2 screenPoint) {
-    Layout();
+    LayOutIfChanged();
     return HitTest(screenPoint);
 }
 

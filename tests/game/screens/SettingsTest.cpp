@@ -102,13 +102,14 @@ TEST_F(Settings, TouchControlsFollowTheStoredSizeOpacityAndHand) {
         auto& group = controls.Add<CanvasGroup>();
         SceneObject& stick = s.Object("Joystick", &controls);
         auto& stickRect = stick.Add<UIRect>();
-        stickRect.anchorMin = stickRect.anchorMax = Vec2(0, 1);
-        stickRect.pivot = Vec2(0.25f, 0.5f);
+        stickRect.SetAnchorMin(Vec2(0, 1));
+        stickRect.SetAnchorMax(Vec2(0, 1));
+        stickRect.SetPivot(Vec2(0.25f, 0.5f));
         stickRect.SetAnchoredPosition(Vec2(180, -180));
         SceneObject& bar = s.Object("Bar", &controls);
         auto& barRect = bar.Add<UIRect>();
-        barRect.anchorMin = Vec2(0.1f, 0);
-        barRect.anchorMax = Vec2(0.3f, 1);
+        barRect.SetAnchorMin(Vec2(0.1f, 0));
+        barRect.SetAnchorMax(Vec2(0.3f, 1));
         SceneObject& knob = s.Object("Knob", &stick);
         knob.Add<UIRect>();
         auto& layout = controls.Add<TouchControlsLayout>();
@@ -120,13 +121,13 @@ TEST_F(Settings, TouchControlsFollowTheStoredSizeOpacityAndHand) {
         EXPECT_FLOAT_EQ(stick.GetTransform().LocalScale().y, c.scale);
         EXPECT_FLOAT_EQ(knob.GetTransform().LocalScale().x, 1) << "only the controls themselves are scaled";
         if (c.mirrored) {
-            EXPECT_EQ(stickRect.anchorMin, Vec2(1, 1));
-            EXPECT_EQ(stickRect.pivot, Vec2(0.75f, 0.5f));
+            EXPECT_EQ(stickRect.AnchorMin(), Vec2(1, 1));
+            EXPECT_EQ(stickRect.Pivot(), Vec2(0.75f, 0.5f));
             EXPECT_EQ(stickRect.AnchoredPosition(), Vec2(-180, -180));
-            EXPECT_FLOAT_EQ(barRect.anchorMin.x, 0.7f);
-            EXPECT_FLOAT_EQ(barRect.anchorMax.x, 0.9f);
+            EXPECT_FLOAT_EQ(barRect.AnchorMin().x, 0.7f);
+            EXPECT_FLOAT_EQ(barRect.AnchorMax().x, 0.9f);
         } else {
-            EXPECT_EQ(stickRect.anchorMin, Vec2(0, 1));
+            EXPECT_EQ(stickRect.AnchorMin(), Vec2(0, 1));
             EXPECT_EQ(stickRect.AnchoredPosition(), Vec2(180, -180));
         }
         SceneObject::Destroy(canvas);

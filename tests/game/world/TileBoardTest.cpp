@@ -92,8 +92,10 @@ private:
     SceneObject& Element(const std::string& name, Vec2 topLeft, SceneObject& parent) {
         SceneObject& o = s.Object(name, &parent);
         UIRect& r = o.Add<UIRect>();
-        r.anchorMin = r.anchorMax = r.pivot = Vec2(0);
-        r.sizeDelta = Vec2(100);
+        r.SetAnchorMin(Vec2(0));
+        r.SetAnchorMax(Vec2(0));
+        r.SetPivot(Vec2(0));
+        r.SetSizeDelta(Vec2(100));
         r.SetAnchoredPosition(topLeft);
         o.Add<UIImage>();
         return o;

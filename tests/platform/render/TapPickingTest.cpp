@@ -77,8 +77,10 @@ TEST(TapPicking, ATapOnTheUiOrWithoutAMainCameraPicksNothing) {
     canvas.scaleMode = CanvasScaleMode::ConstantPixelSize;
     SceneObject& button = t.s.Object("PauseButton", &canvas.Owner());
     UIRect& rect = button.Add<UIRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = Vec2(0.5f);
-    rect.sizeDelta = Vec2(100, 100);
+    rect.SetAnchorMin(Vec2(0.5f));
+    rect.SetAnchorMax(Vec2(0.5f));
+    rect.SetPivot(Vec2(0.5f));
+    rect.SetSizeDelta(Vec2(100, 100));
     button.Add<UIImage>();
     t.Tap(t.centre);
     EXPECT_EQ(t.front->taps, 0);

@@ -118,7 +118,7 @@ public:
     Ref<SceneObject> icon;
     void OnBeginDrag(const PointerEventData& data) override {
         SceneObject& o = SceneObject::Create("icon", &Owner().Root());
-        o.Add<UIRect>().sizeDelta = Vec2(60, 60);
+        o.Add<UIRect>().SetSizeDelta(Vec2(60, 60));
         o.Add<UIImage>();
         o.Add<CanvasGroup>().blocksRaycasts = iconBlocksHits;
         icon = Ref<SceneObject>(o);

@@ -55,10 +55,10 @@ TEST(UIRect, AnchorsPivotAndPositionPlaceTheRectangle) {
         UiScene u;
         u.canvas->constantScale = c.canvasScale;
         UIRect& r = *u.Element("E", Vec2(0), Vec2(0)).Get<UIRect>();
-        r.anchorMin = c.anchorMin;
-        r.anchorMax = c.anchorMax;
-        r.pivot = c.pivot;
-        r.sizeDelta = c.sizeDelta;
+        r.SetAnchorMin(c.anchorMin);
+        r.SetAnchorMax(c.anchorMax);
+        r.SetPivot(c.pivot);
+        r.SetSizeDelta(c.sizeDelta);
         r.SetAnchoredPosition(c.position);
         ExpectRect(r.ScreenBounds(), c.expected);
     }
@@ -75,7 +75,7 @@ TEST(UIRect, ParentsScaleAndTurnTheirChildren) {
     // is inside, the bounding box's corner is not.
     parent.GetTransform().SetLocalScale(Vec3(1));
     UIRect& r = *parent.Get<UIRect>();
-    r.pivot = Vec2(0.5f);
+    r.SetPivot(Vec2(0.5f));
     r.SetAnchoredPosition(Vec2(150, 150));
     parent.GetTransform().SetLocalEulerAngles(Vec3(0, 0, 45));
     EXPECT_NEAR(r.ScreenBounds().width, 141.42f, 0.01f);
@@ -92,7 +92,7 @@ TEST(UIRect, SetScreenPositionPutsThePivotUnderThePoint) {
     u.canvas->constantScale = 2;
     SceneObject& parent = u.Element("Parent", Vec2(50, 50), Vec2(200, 200));
     UIRect& r = *u.Element("Icon", Vec2(0), Vec2(40, 40), &parent).Get<UIRect>();
-    r.pivot = Vec2(0.5f);
+    r.SetPivot(Vec2(0.5f));
     r.SetScreenPosition(Vec2(300, 260));
     ScreenRect b = r.ScreenBounds();
     EXPECT_NEAR(b.Center().x, 300, 1e-3f);
@@ -108,7 +108,7 @@ TEST(UIRect, ClippingHidesChildrenOutsideTheRectangleFromHits) {
     SceneObject& viewport = u.Element("Viewport", Vec2(100, 100), Vec2(100, 100));
     SceneObject& wide = u.Element("Wide", Vec2(0, 0), Vec2(400, 100), &viewport);
     EXPECT_EQ(EventSystem::Raycast(Vec2(350, 150)), &wide);
-    viewport.Get<UIRect>()->clipChildren = true;
+    viewport.Get<UIRect>()->SetClipChildren(true);
     EXPECT_EQ(EventSystem::Raycast(Vec2(350, 150)), nullptr);
     EXPECT_EQ(EventSystem::Raycast(Vec2(150, 150)), &wide);
 }

@@ -107,10 +107,14 @@ TEST(UISafeArea, AnchorsInTheSafeAreaAndFitsBesideTheBanners) {
     SceneObject& hud = u.s.Object("Hud", &u.canvas->Owner());
     hud.Add<UISafeArea>();
     SceneObject& corner = u.Element("Corner", Vec2(0), Vec2(100, 50), &hud);
-    corner.Get<UIRect>()->anchorMin = corner.Get<UIRect>()->anchorMax = corner.Get<UIRect>()->pivot = Vec2(1);
+    corner.Get<UIRect>()->SetAnchorMin(Vec2(1));
+    corner.Get<UIRect>()->SetAnchorMax(Vec2(1));
+    corner.Get<UIRect>()->SetPivot(Vec2(1));
     SceneObject& panel = u.Element("Panel", Vec2(0), Vec2(800, 600));
     UIRect& rect = *panel.Get<UIRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = Vec2(0.5f);
+    rect.SetAnchorMin(Vec2(0.5f));
+    rect.SetAnchorMax(Vec2(0.5f));
+    rect.SetPivot(Vec2(0.5f));
     UISafeArea& area = panel.Add<UISafeArea>();
     area.avoidAds = true;
     area.fitSize = Vec2(800, 600);
@@ -128,6 +132,33 @@ TEST(UISafeArea, AnchorsInTheSafeAreaAndFitsBesideTheBanners) {
     const float fit = 500.0f / 600.0f;
     ExpectArea(rect.ScreenBounds(), 80 + (1320 - 800 * fit) / 2, 0, 800 * fit, 500);
     EXPECT_EQ(LayoutCheck::ButtonFaults().size(), 0u);
+}
+
+// The laid-out tree that takes hits follows a banner coming up, the rule's own fields
+// and the display's insets from the next frame on.
+TEST(UISafeArea, HitsFollowBannersTheRulesFieldsAndTheInsetsTheNextFrame) {
+    UiScene u;
+    Phone phone;
+    SceneObject& menu = u.s.Object("Menu", &u.canvas->Owner());
+    UISafeArea& area = menu.Add<UISafeArea>();
+    area.avoidAds = true;
+    SceneObject& play = u.Element("Play", Vec2(0), Vec2(200, 100), &menu);
+    u.s.Frames(1);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 10)), &play);
+
+    Banners().push_back({Vec2(0), Vec2(400, 100)});  // the free part below it is the largest
+    u.s.Frames(1);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 10)), nullptr);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 110)), &play);
+
+    area.avoidAds = false;
+    u.s.Frames(1);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 10)), &play);
+
+    Display::SetSafeInsets({40, 0, 0, 0});  // 80 pixels
+    u.s.Frames(1);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(10, 10)), nullptr);
+    EXPECT_EQ(EventSystem::Raycast(Vec2(90, 10)), &play);
 }
 
 // The room a screen keeps for its own banner stays clear before the banner comes up,
@@ -158,7 +189,9 @@ TEST(UIBackdrop, CoversTheScreenAndTakesTouchesMeantForWhatIsBeneath) {
     jump.Add<UIButton>().onTap.Add(CallOn(counter, "Tap"));
     SceneObject& panel = u.Element("Briefing", Vec2(0), Vec2(600, 400), nullptr, false);
     UIRect& rect = *panel.Get<UIRect>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = Vec2(0.5f);
+    rect.SetAnchorMin(Vec2(0.5f));
+    rect.SetAnchorMax(Vec2(0.5f));
+    rect.SetPivot(Vec2(0.5f));
     panel.Add<UISafeArea>();
     panel.GetTransform().SetLocalScale(Vec3(0.5f, 0.5f, 1));
     SceneObject& backdrop = u.s.Object("Backdrop", &panel);

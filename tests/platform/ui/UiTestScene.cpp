@@ -31,8 +31,10 @@ UiScene::UiScene(EngineOptions options) : s(std::move(options)) {
 SceneObject& UiScene::Element(const std::string& name, Vec2 topLeft, Vec2 size, SceneObject* parent, bool image) {
     SceneObject& o = s.Object(name, parent ? parent : &canvas->Owner());
     UIRect& r = o.Add<UIRect>();
-    r.anchorMin = r.anchorMax = r.pivot = Vec2(0);
-    r.sizeDelta = size;
+    r.SetAnchorMin(Vec2(0));
+    r.SetAnchorMax(Vec2(0));
+    r.SetPivot(Vec2(0));
+    r.SetSizeDelta(size);
     r.SetAnchoredPosition(topLeft);
     if (image) o.Add<UIImage>();
     return o;

@@ -35,8 +35,8 @@ TEST(Slider, PressAndDragSetTheValueAlongTheTrack) {
     u.slider->wholeNumbers = true;
     u.Down(Vec2(166, 110));  // 33 % along
     EXPECT_FLOAT_EQ(u.slider->Value(), 3);
-    EXPECT_FLOAT_EQ(u.fill->anchorMax.x, 0.3f);
-    EXPECT_FLOAT_EQ(u.handle->anchorMin.x, 0.3f);
+    EXPECT_FLOAT_EQ(u.fill->AnchorMax().x, 0.3f);
+    EXPECT_FLOAT_EQ(u.handle->AnchorMin().x, 0.3f);
     u.Move(Vec2(172, 110));  // 6 pixels: sliders follow before any drag threshold
     EXPECT_FLOAT_EQ(u.slider->Value(), 4);
     u.Move(Vec2(500, 110));  // past the end
@@ -46,8 +46,8 @@ TEST(Slider, PressAndDragSetTheValueAlongTheTrack) {
 
     u.slider->direction = UiDirection::RightToLeft;
     u.slider->SetValue(2);
-    EXPECT_FLOAT_EQ(u.fill->anchorMin.x, 0.8f);
-    EXPECT_FLOAT_EQ(u.fill->anchorMax.x, 1.0f);
+    EXPECT_FLOAT_EQ(u.fill->AnchorMin().x, 0.8f);
+    EXPECT_FLOAT_EQ(u.fill->AnchorMax().x, 1.0f);
 }
 
 TEST(Slider, NotInteractableIgnoresThePointer) {
@@ -71,8 +71,8 @@ TEST(Scrollbar, SnapsToItsStepsAndCentresTheHandleOnThePointer) {
     bar.numberOfSteps = 0;
     u.Down(Vec2(300, 110));  // the track's middle
     EXPECT_FLOAT_EQ(bar.Value(), 0.5f);
-    EXPECT_FLOAT_EQ(handle->anchorMin.x, 0.4f);
-    EXPECT_FLOAT_EQ(handle->anchorMax.x, 0.6f);
+    EXPECT_FLOAT_EQ(handle->AnchorMin().x, 0.4f);
+    EXPECT_FLOAT_EQ(handle->AnchorMax().x, 0.6f);
 }
 
 // A 400 x 100 viewport at (100, 100) over content three times as wide, with a
@@ -81,7 +81,7 @@ struct ScrollScene : UiScene {
     ScrollScene() {
         counter = &s.Add<Counter>();
         SceneObject& view = Element("View", Vec2(100, 100), Vec2(400, 100));
-        view.Get<UIRect>()->clipChildren = true;
+        view.Get<UIRect>()->SetClipChildren(true);
         content = Element("Content", Vec2(0), Vec2(1200, 100), &view).Get<UIRect>();
         UIButton& button = Element("Page", Vec2(20, 20), Vec2(100, 60), &content->Owner()).Add<UIButton>();
         button.onTap.Add(CallOn(*counter, "Tap"));
@@ -124,10 +124,12 @@ TEST(ScrollRect, DraggingMovesTheContentWithinItsEdgesAndTakesTheTapFromAButton)
 TEST(Joystick, FeedsTheAxesWhileHeldAndReturnsToRestOnRelease) {
     UiScene u;
     SceneObject& o = u.Element("Stick", Vec2(100, 300), Vec2(200, 200));
-    o.Get<UIRect>()->pivot = Vec2(0.5f);
+    o.Get<UIRect>()->SetPivot(Vec2(0.5f));
     o.Get<UIRect>()->SetAnchoredPosition(Vec2(200, 400));  // centre at (200, 400)
     UIRect* knob = u.Element("Knob", Vec2(0), Vec2(50, 50), &o).Get<UIRect>();
-    knob->anchorMin = knob->anchorMax = knob->pivot = Vec2(0.5f);
+    knob->SetAnchorMin(Vec2(0.5f));
+    knob->SetAnchorMax(Vec2(0.5f));
+    knob->SetPivot(Vec2(0.5f));
     knob->SetAnchoredPosition(Vec2(0));
     Joystick& stick = o.Add<Joystick>();
     stick.movementRange = 100;

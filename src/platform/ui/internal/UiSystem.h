@@ -1,14 +1,15 @@
 #pragma once
 // The UI module's part in the frame loop (not for use outside the module):
 // frame step 1 dispatches pointer events, LateUpdate moves tweens and panels, the
-// GUI phase after the cameras lays out the canvases, builds the draw list and runs
-// the GUI pass.
+// GUI phase after the cameras lays out the canvases when anything the layout reads
+// changed, builds the draw list and runs the GUI pass.
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Subsystem.h"
+#include "platform/input/Display.h"
 #include "platform/input/Input.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/PointerEvents.h"
@@ -25,7 +26,8 @@ class UIBackdrop;
 class UIButton;
 class UISafeArea;
 class UIScrollRect;
-// One laid-out object of a canvas. Pointers are valid until the next layout.
+// One laid-out object of a canvas. Its graphic and button stay valid while the layout
+// holds: a UI component leaving its object makes the UI lay out again.
 struct UiNode {
     SceneObject* object = nullptr;
     UIGraphic* graphic = nullptr;        // live graphic, or null
@@ -39,6 +41,27 @@ struct UiNode {
     float unitScale = 1;
     bool interactable = true;  // the canvas groups at and above it allow interaction
     UiDrawKind kind = UiDrawKind::Image;  // the graphic's
+};
+
+// One element that can take a pointer hit, in draw order. The hit test scans these
+// alone and asks a scene object only once one lies under the point.
+struct UiHitTarget {
+    ScreenRect bounds;
+    ScreenRect clip;  // when clipped
+    SceneObject* object = nullptr;
+    const UIGraphic* graphic = nullptr;  // asked whether it is a raycast target
+    uint32_t node = 0;                   // its laid-out node
+    bool clipped = false;
+    bool turned = false;  // not aligned with the screen: the node's placement decides
+};
+
+// One graphic to draw, in draw order, with all of its draw item but the colour, which
+// game code writes directly and so is read each frame.
+struct UiDrawTarget {
+    UiDrawItem item;
+    const UIButton* button = nullptr;  // tints the graphic
+    float alpha = 1;                   // of its groups
+    bool interactable = true;          // its groups allow interaction
 };
 
 // The UI components of one object, found once and kept until one of them joins or
@@ -103,10 +126,16 @@ public:
 
     // The draw list of this frame's GUI phase: every canvas laid out, then the GUI pass.
     const std::vector<UiDrawItem>& DrawItems() const { return drawItems; }
-    // The topmost object taking hits at a screen point, from a fresh layout.
+    // The topmost object taking hits at a screen point, from a current layout.
     SceneObject* Raycast(Vec2 screenPoint);
     // Lays out every enabled canvas now.
     void Layout();
+    // Lays out again when anything the layout read changed since the last one.
+    void LayOutIfChanged();
+    // Something the layout reads changed: a UI component joined, left, was enabled or
+    // disabled, or a rectangle's field was set. Transforms tell through Transform::Watch;
+    // screens, canvases, canvas groups and safe areas are compared at each layout check.
+    void LayoutChanged() { ++layoutVersion; }
     // Lays out and adds every fault of the buttons that can be pressed (LayoutCheck.h).
     void CheckButtons(std::vector<LayoutCheck::Fault>& faults);
 
@@ -171,7 +200,58 @@ private:
     std::vector<UiNode> nodes;
     std::vector<UiDrawItem> drawItems;
     std::vector<UiPointerTrack> pointers;
-    bool layoutStale = true;  // a handler ran since the last layout
+
+    // What the last layout read, to tell whether it still holds. The fields of canvases,
+    // canvas groups and safe areas are written directly by game code and tweens, and
+    // they are few, so their values are kept and compared.
+    struct CanvasSeen {
+        Ref<Canvas> canvas;
+        float scale = 1;
+        int renderOrder = 0;
+    };
+    struct GroupSeen {
+        Ref<CanvasGroup> group;
+        bool enabled = false;
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+        bool ignoreParentGroups = false;
+        bool operator==(const GroupSeen&) const = default;
+    };
+    struct SafeAreaSeen {
+        Ref<UISafeArea> safeArea;
+        bool avoidAds = false;
+        Vec2 roomTop{0};
+        Vec2 roomTopRight{0};
+        Vec2 fitSize{0};
+        bool operator==(const SafeAreaSeen&) const = default;
+    };
+    static GroupSeen SeeGroup(const CanvasGroup& group);
+    static SafeAreaSeen SeeSafeArea(const UISafeArea& safeArea);
+    // Scroll content follows its scroll bars before each layout.
+    void FollowScrollbars();
+    void LayOutCanvases();
+    // Nothing the last layout read has changed since.
+    bool LayoutHolds() const;
+    // The hit targets of the nodes just laid out.
+    void BuildHitTargets();
+    // The draw targets, made at the first GUI phase after a layout.
+    void BuildDrawTargets();
+
+    uint32_t layoutVersion = 0;
+    bool laidOut = false;
+    uint32_t laidOutVersion = 0;
+    uint32_t laidOutTransformChanges = 0;
+    Vec2 laidOutScreen{0};
+    Display::Area laidOutSafeArea;
+    float laidOutDensity = 0;
+    std::vector<Display::Area> laidOutReserved;
+    std::vector<CanvasSeen> canvasesSeen;
+    std::vector<GroupSeen> groupsSeen;
+    std::vector<SafeAreaSeen> safeAreasSeen;
+    std::vector<UiHitTarget> hitTargets;
+    std::vector<UiDrawTarget> drawTargets;
+    bool drawTargetsStale = true;  // laid out since they were made
 };
 
 // Runs every live behaviour's OnGuiPass, recording its draws (Gui.cpp).
@@ -180,6 +260,11 @@ void RunGuiPass();
 // For the UI components' OnCreate and OnDestroy.
 inline void UiPartsChanged(const SceneObject& object) {
     if (UiSystem* ui = UiSystem::Current()) ui->PartsChanged(object);
+}
+
+// For the UI components' OnEnable, OnDisable and setters.
+inline void UiLayoutChanged() {
+    if (UiSystem* ui = UiSystem::Current()) ui->LayoutChanged();
 }
 
 }  // namespace hg

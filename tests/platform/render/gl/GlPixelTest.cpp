@@ -196,10 +196,10 @@ TEST(GlPixels, ALowerRenderScaleBlursTheSceneAndLeavesTheCanvasesSharp) {
     canvasObject.Add<Canvas>().scaleMode = CanvasScaleMode::ConstantPixelSize;
     SceneObject& strip = s.Object("Strip", &canvasObject);
     UIRect& rect = strip.Add<UIRect>();
-    rect.anchorMin = Vec2(0, 0);
-    rect.anchorMax = Vec2(0, 1);
-    rect.pivot = Vec2(0, 0.5f);
-    rect.sizeDelta = Vec2(60, 0);
+    rect.SetAnchorMin(Vec2(0, 0));
+    rect.SetAnchorMax(Vec2(0, 1));
+    rect.SetPivot(Vec2(0, 0.5f));
+    rect.SetSizeDelta(Vec2(60, 0));
     rect.SetAnchoredPosition(Vec2(40, 0));
     strip.Add<UIImage>().color = Color{1, 0, 0, 1};
 
