@@ -7,6 +7,7 @@
 // hunters whose line to the player the crowd blocks keep their volumes and test the
 // line on every physics step. The steady frame also carries one front volume per
 // hunter whose line to the player is blocked by cover, testing its line every step.
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -183,9 +184,10 @@ void RunFight(benchmark::State& state, int hunters) {
 // A bare crowd over the same floor and a bare Bullet world with the same bodies: the
 // hunters' capsules with their fists and vision volumes, the dormant ones' kinematic
 // capsules, fists and volumes, the player, the sentries' volumes and pillars. Each step
-// the hunters chase the player, their fists and volumes follow them, a line is cast
-// per sentry or hunter volume holding the player, and a watcher whose line reaches the
-// player (or who has the player standing in its rear volume) drops that vision.
+// the hunters chase the player, standing once within punch reach as the engine's agents
+// stand within their stopping distance; their fists and volumes follow them, a line is
+// cast per sentry or hunter volume holding the player, and a watcher whose line reaches
+// the player (or who has the player standing in its rear volume) drops that vision.
 struct BareFight {
     // A volume's or fist's place on its enemy, from the feet.
     struct Part {
@@ -198,6 +200,7 @@ struct BareFight {
         btRigidBody* body = nullptr;
         std::vector<btCollisionObject*> parts;  // as in `parts`, null once dropped
         float yaw = 0;
+        bool standing = false;
         bool holdsPlayer[3] = {};  // per vision, as of the last step's pairs
         bool seenFromBehind = false;
     };
@@ -207,6 +210,7 @@ struct BareFight {
         bool holdsPlayer = false;
     };
     static constexpr int kPlayerGroup = 64;  // the player's own group: the volumes meet only it
+    static constexpr float kPunchReach = 0.7f;  // the hand-to-hand hunters' stopping distance
 
     hg::bench::BareFloorCrowd nav;  // sized by the hunters the fight holds
     btDefaultCollisionConfiguration configuration;
@@ -232,6 +236,7 @@ struct BareFight {
     std::vector<Hunter> hunterList;
     std::vector<Sentry> sentries;
     btRigidBody* player = nullptr;
+    dtCrowdAgentParams agentParams{};
     bool ok = false;
 
     explicit BareFight(int hunters) : nav(kFloor, hunters) {
@@ -243,7 +248,7 @@ struct BareFight {
         AddStatic(floorShape, Vec3(0, -0.5f, 0), false);
         AddStatic(outerShape, kOuterGroundCenter, false);
         player = AddBody(Vec3(0, 0.9f, 0), false, kPlayerGroup | btBroadphaseProxy::CharacterFilter);
-        dtCrowdAgentParams params{};
+        dtCrowdAgentParams& params = agentParams;
         params.radius = 0.35f;
         params.height = 1.8f;
         params.maxAcceleration = 8;
@@ -277,11 +282,14 @@ struct BareFight {
             sentries.push_back({btVector3(eyes.x, eyes.y, eyes.z), objects.back().get()});
         }
         // A dormant enemy's fist and volumes stand still with it; like the engine, a
-        // body's own parts are never tested against it.
+        // body's own parts are never tested against it, and the parts of a body that
+        // stands still sleep with it, so Bullet leaves their bounds alone.
         for (int i = 0; i < kDormant; ++i) {
             btRigidBody* body = AddBody(DormantSpot(i) + Vec3(0, 0.9f, 0), true, btBroadphaseProxy::KinematicFilter);
             for (const Part& part : parts) {
-                body->setIgnoreCollisionCheck(AddCarried(*part.shape, DormantSpot(i) + part.at, part.vision == 0), true);
+                btCollisionObject* carried = AddCarried(*part.shape, DormantSpot(i) + part.at, part.vision == 0);
+                body->setIgnoreCollisionCheck(carried, true);
+                carried->forceActivationState(ISLAND_SLEEPING);
             }
         }
         ok = true;
@@ -343,6 +351,7 @@ struct BareFight {
         for (int i = 0; i < nav.crowd->getAgentCount(); ++i) {
             const dtCrowdAgent* agent = nav.crowd->getAgent(i);
             Hunter& hunter = hunterList[i];
+            Stand(i, hunter, Arrived(*agent));
             nav.crowd->requestMoveTarget(i, ref, nearest);
             const float* v = agent->vel;
             const float scale = 3.0f / 0.8f;  // the chase blend's ground speed
@@ -367,6 +376,33 @@ struct BareFight {
                 if (hunter.holdsPlayer[vision] && CastLine(eyes, chest) == player) DropVision(hunter, vision);
             }
         }
+    }
+
+    // As the engine's agents: at the end of its path and within the punch reach.
+    static bool Arrived(const dtCrowdAgent& agent) {
+        if (agent.ncorners == 0 || !(agent.cornerFlags[agent.ncorners - 1] & DT_STRAIGHTPATH_END)) return false;
+        float left = 0;
+        const float* from = agent.npos;
+        for (int i = 0; i < agent.ncorners; ++i) {
+            left += dtVdist(from, &agent.cornerVerts[i * 3]);
+            from = &agent.cornerVerts[i * 3];
+        }
+        return left <= kPunchReach;
+    }
+
+    // An agent that has arrived stands: no speed, and no velocity left over.
+    void Stand(int index, Hunter& hunter, bool standing) {
+        if (standing != hunter.standing) {
+            hunter.standing = standing;
+            dtCrowdAgentParams params = agentParams;
+            if (standing) params.maxSpeed = 0;
+            nav.crowd->updateAgentParameters(index, &params);
+        }
+        if (!standing) return;
+        dtCrowdAgent* agent = nav.crowd->getEditableAgent(index);
+        dtVset(agent->vel, 0, 0, 0);
+        dtVset(agent->dvel, 0, 0, 0);
+        dtVset(agent->nvel, 0, 0, 0);
     }
 
     // The hunter's fist and volumes where its body is, turned its way.

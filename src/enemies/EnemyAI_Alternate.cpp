@@ -103,8 +103,10 @@ void EnemyAI_Alternate::FacePlayer() {
 }
 
 void EnemyAI_Alternate::OnPhysicsStep() {
+    // The own flag first: a dormant or watching character touches nothing else.
+    if (!playerDetected) return;
     NavAgent* agent = nma.Get();
-    if (!agent || !agent->IsActiveAndEnabled() || !playerDetected) return;
+    if (!agent || !agent->IsActiveAndEnabled()) return;
     // An agent without a destination reports no distance at all: it is not yet in reach.
     const bool engaged = agent->HasPath() && agent->RemainingDistance() <= agent->stoppingDistance;
     Animator* anim = animator.Get();

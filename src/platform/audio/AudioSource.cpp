@@ -8,6 +8,9 @@ namespace hg {
 
 namespace {
 float Clamped(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
+// One-shots a source usually has sounding at once (a blow's sound and a cry): room
+// for them is made when the source goes live, not when the first blow lands.
+constexpr size_t kUsualOneShots = 4;
 }  // namespace
 
 void AudioSource::Play() {
@@ -82,10 +85,15 @@ bool AudioSource::Advance(double realSeconds) {
 }
 
 void AudioSource::OnEnable() {
+    oneShots.reserve(kUsualOneShots);
+    if (AudioSystem* system = AudioSystem::Current()) system->SourceJoined();
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+    if (AudioSystem* system = AudioSystem::Current()) system->SourceLeft();
+}
 
 void AudioSource::Describe(TypeInfo<AudioSource>& t) {
     t.base<Behaviour>()

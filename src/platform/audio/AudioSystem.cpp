@@ -204,6 +204,15 @@ void AudioSystem::NotPlaying(AudioSource& source) {
     std::erase(playing, &source);
 }
 
+void AudioSystem::SourceJoined() {
+    ++liveSources;
+    if (playing.capacity() < liveSources) playing.reserve(liveSources * 2);
+}
+
+void AudioSystem::SourceLeft() {
+    if (liveSources > 0) --liveSources;
+}
+
 void AudioSystem::LateUpdate(float realSeconds) {
     const bool enginePaused = impl->engine.Paused();
     if (enginePaused != paused) {

@@ -64,10 +64,15 @@ private:
     void SetVolume(DeviceVoice voice, float volume);
     void Playing(AudioSource& source);     // the source has a voice: advance it from now on
     void NotPlaying(AudioSource& source);
+    // Live sources, counted so the list of playing ones has room for them all before
+    // any plays: a level that runs plays its sounds without allocating.
+    void SourceJoined();
+    void SourceLeft();
 
     struct Impl;
     std::unique_ptr<Impl> impl;
     std::vector<AudioSource*> playing;
+    size_t liveSources = 0;
     bool paused = false;
     struct Volumes {
         float music = 1;

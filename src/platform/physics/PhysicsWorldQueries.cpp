@@ -36,10 +36,34 @@ float Impl::Reach(Vec3 origin) const {
 
 // Keeps the closest hit, or every hit.
 struct Impl::RayCallback final : btCollisionWorld::RayResultCallback {
-    RayCallback(const Impl& world, LayerMask mask, std::vector<RayHit>* all) : world(world), mask(mask), all(all) {}
+    RayCallback(const Impl& world, LayerMask mask, std::vector<RayHit>* all, const btVector3& from,
+                const btVector3& to)
+        : world(world), mask(mask), all(all), from(from), delta(to - from) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return world.Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!world.Queryable(object, mask)) return false;
+        return all || !EntersBeyondClosest(*object);
+    }
+
+    // The ray reaches the object's bounds, as they are where the object stands now,
+    // only beyond the closest hit so far: nothing of it can be nearer, so its shape is
+    // not tested. The slack keeps rounding from ever leaving out a nearer hit.
+    bool EntersBeyondClosest(const btCollisionObject& object) const {
+        constexpr btScalar kSlack = 1e-4f;
+        if (!(m_closestHitFraction < 1)) return false;
+        btVector3 lo;
+        btVector3 hi;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+        btScalar enter = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const btScalar d = delta[axis];
+            if (d == 0) continue;
+            const btScalar a = (lo[axis] - from[axis]) / d;
+            const btScalar b = (hi[axis] - from[axis]) / d;
+            enter = std::max(enter, std::min(a, b));
+        }
+        return enter > m_closestHitFraction + kSlack;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -62,6 +86,8 @@ struct Impl::RayCallback final : btCollisionWorld::RayResultCallback {
     const Impl& world;
     LayerMask mask;
     std::vector<RayHit>* all;
+    btVector3 from;
+    btVector3 delta;
     RayHit closest;
 };
 
@@ -142,9 +168,10 @@ bool Impl::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistan
     Flush();
     hit = RaycastHit{};
     if (!PrepareCast(origin, direction, maxDistance)) return false;
-    const Vec3 end = origin + direction * maxDistance;
-    RayCallback callback(*this, mask, nullptr);
-    world.rayTest(ToBt(origin), ToBt(end), callback);
+    const btVector3 from = ToBt(origin);
+    const btVector3 end = ToBt(origin + direction * maxDistance);
+    RayCallback callback(*this, mask, nullptr, from, end);
+    world.rayTest(from, end, callback);
     if (callback.closest.slot < 0) return false;
     const float distance = callback.closest.fraction * maxDistance;
     FillHit(callback.closest, origin + direction * distance, distance, hit);
@@ -155,8 +182,10 @@ void Impl::RayHitsAll(Vec3 origin, Vec3& direction, float& maxDistance, LayerMas
     Flush();
     rayHits.clear();
     if (!PrepareCast(origin, direction, maxDistance)) return;
-    RayCallback callback(*this, mask, &rayHits);
-    world.rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), callback);
+    const btVector3 from = ToBt(origin);
+    const btVector3 end = ToBt(origin + direction * maxDistance);
+    RayCallback callback(*this, mask, &rayHits, from, end);
+    world.rayTest(from, end, callback);
     // Nearest first; a collider crossed more than once (a mesh) counts at its nearest.
     std::sort(rayHits.begin(), rayHits.end(), [&](const RayHit& a, const RayHit& b) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;

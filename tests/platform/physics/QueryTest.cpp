@@ -6,6 +6,8 @@
 #include <span>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "PhysicsTestSupport.h"
 
@@ -201,6 +203,47 @@ TEST_F(Queries, SeeCollidersAddedMovedAndSwitchedOffByTheGame) {
     wall->SetEnabled(true);
     EXPECT_EQ(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, Physics::kInfinity), true);
     EXPECT_EQ(NameOf(hit), "Enemy");
+}
+
+// Whatever order the colliders were made in (and so the order the broadphase offers
+// them), the ray stops at the nearest along it, a ball and a box alike.
+TEST_F(Queries, ARayThroughARowOfCollidersStopsAtTheNearestWhateverTheOrderTheyWereMade) {
+    struct Case {
+        const char* what;
+        std::vector<float> made;  // x of each collider, in the order they are made
+        Vec3 origin;
+        Vec3 direction;
+        const char* expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {"far ones first, looking along +x", {9, 7, 5, 3}, Vec3(0, 20, 0), Vec3(1, 0, 0), "At3", 2.5f},
+        {"near ones first, looking along +x", {3, 5, 7, 9}, Vec3(0, 20, 0), Vec3(1, 0, 0), "At3", 2.5f},
+        {"mixed, looking back along -x", {5, 9, 3, 7}, Vec3(12, 20, 0), Vec3(-1, 0, 0), "At9", 2.5f},
+        {"mixed, from between them", {9, 3, 7, 5}, Vec3(6, 20, 0), Vec3(1, 0, 0), "At7", 0.5f},
+        {"slanting through them", {7, 3, 9, 5}, Vec3(0, 20, -0.2f), Vec3(1, 0, 0.02f), "At3", 2.52f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SceneObject*> made;
+        for (size_t i = 0; i < c.made.size(); ++i) {
+            const std::string name = "At" + std::to_string(static_cast<int>(c.made[i]));
+            const Vec3 at(c.made[i], 20, 0);
+            // Every other one a ball with a body, the rest boxes.
+            if (i % 2 == 0) {
+                made.push_back(&Box(name, at, Vec3(1)).Owner());
+            } else {
+                made.push_back(&Ball(name, at).Owner());
+            }
+        }
+        s.Frames(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, hit, 20));
+        EXPECT_EQ(NameOf(hit), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 0.02f);
+        for (SceneObject* o : made) SceneObject::Destroy(*o);
+        s.Frames(1);
+    }
 }
 
 // ---- Real level geometry --------------------------------------------------------------
