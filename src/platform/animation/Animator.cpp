@@ -32,16 +32,17 @@ struct ParamValue {
     float f = 0;
 };
 
-// What every advance reads comes first, so that a crowd's layers take few cache lines.
-struct LayerRun {
+// The first cache line of a layer holds all that an advance of a layer at rest reads:
+// its playing, its resting marks and whether a fade runs.
+struct alignas(64) LayerRun {
     Instance current;
+    // The playing and the parameter writes at the latest test of the transitions that
+    // took none, in a state with no exit time: while both stand, it takes none again.
+    uint64_t restingSerial = 0;  // 0: none (serials start at 1)
+    uint64_t restingWrites = 0;
     Instance next;               // the fade's destination while a transition runs
     double fadeElapsed = 0;      // seconds (at animator speed 1)
     double fadeSeconds = 0;
-    // The playing and the parameter writes at the latest test of the transitions that
-    // took none: while both stand, a state with no exit time takes none again.
-    uint64_t restingSerial = 0;
-    uint64_t restingWrites = 0;
     uint64_t changes = 0;        // counts every change of `current` or `next`
     Instance entered[2];         // playings whose behaviours heard OnStateEnter and not yet OnStateExit
     int enteredCount = 0;
@@ -60,7 +61,7 @@ struct Animator::Impl {
     Animator& self;
     bool ready = false;  // built for self.controllerPath
     std::shared_ptr<const anim::ControllerData> controller;
-    std::vector<ParamValue> params;
+    std::vector<ParamValue> params;  // by parameter, then the constant speed 1
     uint64_t paramWrites = 0;  // counts every change of a parameter's value
     std::vector<LayerRun> layers;
     std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours;  // by controller-wide state index
@@ -93,6 +94,7 @@ struct Animator::Impl {
         for (const anim::ParamDef& p : controller->parameters) {
             params.push_back({p.kind == anim::ParamKind::Bool && p.defaultBool, p.defaultInt, p.defaultFloat});
         }
+        params.push_back({.f = 1});  // the speed of states without a speed parameter (StateStep::speedSlot)
         behaviours.resize(controller->stateCount);
         for (const anim::LayerDef& layer : controller->layers) {
             LayerRun run;
@@ -143,30 +145,37 @@ struct Animator::Impl {
         return false;
     }
 
-    // A controller has a handful of short parameter names, set every frame: a scan
-    // that compares lengths, then bytes in place, beats a search and a call to memcmp.
-    int FindParameter(std::string_view name) const {
-        const auto& list = controller->parameters;
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::string& candidate = list[i].name;
-            if (candidate.size() != name.size()) continue;
-            size_t at = 0;
-            while (at < name.size() && candidate[at] == name[at]) ++at;
-            if (at == name.size()) return static_cast<int>(i);
+    // The parameter `name` when it is of one of the kinds asked for, else -1. A
+    // controller has a handful of short parameter names, set every frame: a scan of
+    // their keys takes two compares a name.
+    [[gnu::always_inline]] int FindParameter(std::string_view name, anim::ParamKind kind, bool triggerToo) const {
+        const anim::NameKey key = anim::NameKey::Of(name);
+        const std::vector<anim::NameKey>& keys = controller->parameterKeys;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == key && (key.size <= 16 || controller->parameters[i].name == name)) {
+                const anim::ParamKind found = controller->parameters[i].kind;
+                const bool fits = found == kind || (triggerToo && found == anim::ParamKind::Trigger);
+                return fits ? static_cast<int>(i) : -1;
+            }
         }
         return -1;
     }
 
     // The parameter `name` of one of the kinds asked for, or -1 (warned once).
-    int Param(std::string_view name, anim::ParamKind kind, bool triggerToo = false) {
-        if (!ReadyOrWarn()) return -1;
-        int index = FindParameter(name);
-        if (index >= 0) {
-            anim::ParamKind found = controller->parameters[index].kind;
-            if (found == kind || (triggerToo && found == anim::ParamKind::Trigger)) return index;
+    [[gnu::always_inline]] int Param(std::string_view name, anim::ParamKind kind, bool triggerToo = false) {
+        if (ready && controller) {
+            const int index = FindParameter(name, kind, triggerToo);
+            if (index >= 0) return index;
         }
-        WarnMissing(std::string(anim::ParamKindName(kind)) + " parameter", name);
-        return -1;
+        return ParamOrWarn(name, kind, triggerToo);
+    }
+
+    // Param's way for an animator not built yet and for a name it lacks.
+    [[gnu::noinline]] int ParamOrWarn(std::string_view name, anim::ParamKind kind, bool triggerToo) {
+        if (!ReadyOrWarn()) return -1;
+        const int index = FindParameter(name, kind, triggerToo);
+        if (index < 0) WarnMissing(std::string(anim::ParamKindName(kind)) + " parameter", name);
+        return index;
     }
 
     bool FindState(std::string_view name, int layer, int& layerOut, int& stateOut) {
@@ -265,11 +274,7 @@ struct Animator::Impl {
         return controller->steps[controller->layerSteps[layer].firstState + state];
     }
 
-    float StateSpeed(const anim::StateStep& state) const {
-        float speed = state.speed;
-        if (state.speedParameter >= 0) speed *= params[state.speedParameter].f;
-        return speed;
-    }
+    float StateSpeed(const anim::StateStep& state) const { return state.speed * params[state.speedSlot].f; }
 
     AnimatorStateInfo Info(int layer, const Instance& playing) const {
         AnimatorStateInfo info;
@@ -288,15 +293,7 @@ struct Animator::Impl {
 
     void Advance(float seconds) {
         if (!Ready()) return;
-        if (!controller->callsOut) {
-            // Nothing it runs can call game code, so nothing can disturb a layer midway.
-            for (size_t l = 0; l < layers.size(); ++l) {
-                Move(static_cast<int>(l), layers[l].current, seconds);
-                if (layers[l].next.Valid()) Move(static_cast<int>(l), layers[l].next, seconds);
-                Transit(static_cast<int>(l), seconds);
-            }
-            return;
-        }
+        if (!controller->callsOut) return AdvanceQuietly(seconds);
         advancing = true;
         for (size_t l = 0; l < layers.size() && self.IsLive(); ++l) StepLayer(static_cast<int>(l), seconds);
         advancing = false;
@@ -307,10 +304,33 @@ struct Animator::Impl {
         }
     }
 
+    // Advance for a controller whose states call nothing: nothing can disturb a layer
+    // midway, so each layer moves on and fades or tests its transitions in one go.
+    void AdvanceQuietly(float seconds) {
+        const anim::ControllerData& data = *controller;
+        const double animatorSpeed = self.speed;
+        const double fadeSeconds = static_cast<double>(seconds) * std::max(0.0f, self.speed);
+        for (size_t l = 0; l < layers.size(); ++l) {
+            LayerRun& run = layers[l];
+            const anim::StateStep* states = data.steps.data() + data.layerSteps[l].firstState;
+            const anim::StateStep& state = states[run.current.state];
+            Move(run.current, state, animatorSpeed, seconds);
+            if (run.next.Valid()) {
+                Move(run.next, states[run.next.state], animatorSpeed, seconds);
+                Fade(run, fadeSeconds);
+            } else if (!Resting(run)) {
+                Evaluate(static_cast<int>(l));
+            }
+        }
+    }
+
     void Move(int layer, Instance& playing, float seconds) const {
-        const anim::StateStep& state = Step(layer, playing.state);
-        double rate = static_cast<double>(StateSpeed(state)) * self.speed * state.perLength;
-        if (!(rate > 0)) rate = 0;
+        Move(playing, Step(layer, playing.state), self.speed, seconds);
+    }
+
+    void Move(Instance& playing, const anim::StateStep& state, double animatorSpeed, float seconds) const {
+        double rate = static_cast<double>(StateSpeed(state)) * animatorSpeed * state.perLength;
+        rate = rate > 0 ? rate : 0.0;
         playing.previous = playing.time;
         playing.time += seconds * rate;
     }
@@ -350,7 +370,12 @@ struct Animator::Impl {
     void Transit(int layer, float seconds) {
         LayerRun& run = layers[layer];
         if (!run.next.Valid()) return Evaluate(layer);
-        run.fadeElapsed += static_cast<double>(seconds) * std::max(0.0f, self.speed);
+        Fade(run, static_cast<double>(seconds) * std::max(0.0f, self.speed));
+    }
+
+    // A running fade goes on by `seconds` and ends when its time is up.
+    static void Fade(LayerRun& run, double seconds) {
+        run.fadeElapsed += seconds;
         if (run.fadeElapsed >= run.fadeSeconds) {
             run.current = run.next;
             run.next = {};
@@ -491,12 +516,18 @@ struct Animator::Impl {
         return true;
     }
 
+    // Whether the layer's transitions took none at their latest test and cannot take one
+    // now: its playing, a state without exit times, and the parameters are the same.
+    bool Resting(const LayerRun& run) const {
+        return run.restingSerial == run.current.serial && run.restingWrites == paramWrites;
+    }
+
     void Evaluate(int layer) {
         LayerRun& run = layers[layer];
         const anim::ControllerData& data = *controller;
         const anim::LayerStep& def = data.layerSteps[layer];
         const anim::StateStep& state = data.steps[def.firstState + run.current.state];
-        if (!state.timed && run.restingSerial == run.current.serial && run.restingWrites == paramWrites) return;
+        if (Resting(run)) return;
         const anim::TransitionStep* any = data.stepTransitions.data() + def.firstAny;
         for (uint32_t i = 0; i < def.anyCount; ++i) {
             const anim::TransitionStep& t = any[i];
@@ -507,8 +538,10 @@ struct Animator::Impl {
         for (uint32_t i = 0; i < state.transitionCount; ++i) {
             if (Holds(own[i], run.current, state.loop)) return Take(layer, own[i], state);
         }
-        run.restingSerial = run.current.serial;
-        run.restingWrites = paramWrites;
+        if (!state.timed) {
+            run.restingSerial = run.current.serial;
+            run.restingWrites = paramWrites;
+        }
     }
 
     void Take(int layer, const anim::TransitionStep& t, const anim::StateStep& from) {

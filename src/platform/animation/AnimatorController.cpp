@@ -69,6 +69,8 @@ void ControllerData::PackSteps() {
     steps.clear();
     stepTransitions.clear();
     stepConditions.clear();
+    parameterKeys.clear();
+    for (const ParamDef& p : parameters) parameterKeys.push_back(NameKey::Of(p.name));
     hasBehaviours = false;
     callsOut = false;
     auto pack = [this](const TransitionDef& t) {
@@ -103,7 +105,7 @@ void ControllerData::PackSteps() {
             s.length = state.length;
             s.perLength = 1.0 / static_cast<double>(state.length);
             s.speed = state.speed;
-            s.speedParameter = state.speedParameter;
+            s.speedSlot = static_cast<uint32_t>(state.speedParameter >= 0 ? state.speedParameter : parameters.size());
             s.loop = state.loop;
             s.hasEvents = !state.events.empty();
             s.hasBehaviours = !state.behaviours.empty();

@@ -9,15 +9,12 @@
 
 namespace hg {
 
-void Transform::LocalChanged() {
-    ++version;
-    CountWatchedChange();
-    WorldMoved();
-}
-
 void Transform::WorldMoved() {
     ++worldVersion;
-    if (cache.stale) return;
+    if (!cache.stale) MarkStale();
+}
+
+void Transform::MarkStale() {
     cache.stale = true;
     cache.inverseStale = true;
     for (const SceneObject* child : Owner().Children()) child->GetTransform().WorldMoved();
@@ -44,11 +41,6 @@ const Transform::WorldCache& Transform::World() const {
     return cache;
 }
 
-void Transform::SetLocalPosition(Vec3 p) {
-    localPosition = p;
-    LocalChanged();
-}
-
 void Transform::SetLocalRotation(Quat q) {
     localRotation = glm::normalize(q);
     LocalChanged();
@@ -56,11 +48,6 @@ void Transform::SetLocalRotation(Quat q) {
 
 Vec3 Transform::LocalEulerAngles() const { return Math::ToEuler(localRotation); }
 void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Math::FromEuler(degrees)); }
-
-void Transform::SetLocalScale(Vec3 s) {
-    localScale = s;
-    LocalChanged();
-}
 
 Mat4 Transform::LocalToWorld() const { return World().matrix; }
 

@@ -17,13 +17,19 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 p);
+    void SetLocalPosition(Vec3 p) {
+        localPosition = p;
+        LocalChanged();
+    }
     Quat LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quat q);
     Vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(Vec3 degrees);
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 s);
+    void SetLocalScale(Vec3 s) {
+        localScale = s;
+        LocalChanged();
+    }
 
     Vec3 Position() const;
     void SetPosition(Vec3 p);
@@ -101,21 +107,31 @@ private:
         Vec3 position{0};
         Vec3 scale{1};
     };
-    void LocalChanged();
+    // Inline, as UI tweens move hundreds of transforms a frame; the walk down the
+    // descendants is out of line.
+    void LocalChanged() {
+        ++version;
+        ++worldVersion;
+        CountWatchedChange();
+        if (!cache.stale) MarkStale();
+    }
     void WorldMoved();  // this transform's world pose changed, and so its descendants'
+    void MarkStale();   // of a fresh world cache, with its descendants'
     const WorldCache& World() const;
 
-    Vec3 localPosition{0};
     Quat localRotation{1, 0, 0, 0};
     Vec3 localScale{1};
+    // A move writes the position and both versions and reads the stale flag: they sit
+    // together, most often on one cache line.
+    Vec3 localPosition{0};
     uint32_t version = 0;
     uint32_t worldVersion = 0;
+    bool watched = false;
     mutable WorldCache cache;
 
     void CountWatchedChange() const {
         if (watched) ++watchedChanges;
     }
-    bool watched = false;
     static inline uint32_t watchedChanges = 0;
 };
 

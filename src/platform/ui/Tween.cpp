@@ -31,8 +31,21 @@ float CurvedEase(Ease ease, float t) {
     return t;
 }
 
-void Tween::PlayForward() { Play(1); }
-void Tween::PlayReverse() { Play(-1); }
+// Both go on from where the tween stands now, which a running tween's restart reads.
+void Tween::PlayForward() {
+    progress = Progress();
+    Play(1);
+}
+
+void Tween::PlayReverse() {
+    progress = Progress();
+    Play(-1);
+}
+
+float Tween::Progress() const {
+    const UiSystem* ui = UiSystem::Current();
+    return ui ? ui->TweenProgress(*this) : progress;
+}
 
 void Tween::Play(int newDirection) {
     direction = newDirection;

@@ -41,7 +41,7 @@ public:
     // Puts the tween at the start of its current direction and shows that value.
     void ResetToBeginning();
 
-    float Progress() const { return progress; }  // 0 at the start value, 1 at the end value
+    float Progress() const;  // 0 at the start value, 1 at the end value
     bool PlaysForward() const { return direction > 0; }
 
     void OnEnable() override;
@@ -58,8 +58,9 @@ protected:
     void Restart();
 
 private:
-    // The UI module steps running tweens from its own copy of their state (UiSystem.h)
-    // and keeps progress and direction here up to date.
+    // The UI module steps running tweens from its own copy of their state (UiSystem.h).
+    // It keeps direction here up to date, and progress whenever the tween stops, turns
+    // or arrives; while it runs, the UI module has the progress.
     friend class UiSystem;
     void Play(int newDirection);
     void Finish();

@@ -45,7 +45,8 @@ void UiSystem::AddCanvas(Canvas& canvas) {
     AddOnce(canvases, canvas);
     LayoutChanged();
 }
-UiSystem::TweenRun* UiSystem::RunOf(const Tween& tween) {
+
+const UiSystem::TweenRun* UiSystem::RunOf(const Tween& tween) const {
     const auto index = static_cast<size_t>(tween.runIndex);
     if (tween.runIndex < 0 || index >= tweenRuns.size() || tweenRuns[index].tween != &tween) return nullptr;
     return &tweenRuns[index];
@@ -53,8 +54,7 @@ UiSystem::TweenRun* UiSystem::RunOf(const Tween& tween) {
 
 void UiSystem::AddTween(Tween& tween) {
     if (TweenRun* run = RunOf(tween)) {
-        run->running = true;
-        run->started = false;
+        run->phase = TweenRun::Phase::Starting;
         return;
     }
     tween.runIndex = static_cast<int>(tweenRuns.size());
@@ -62,19 +62,26 @@ void UiSystem::AddTween(Tween& tween) {
 }
 
 void UiSystem::RestartTween(Tween& tween) {
-    if (TweenRun* run = RunOf(tween)) run->started = false;
+    TweenRun* run = RunOf(tween);
+    if (run && run->phase != TweenRun::Phase::Stopped) run->phase = TweenRun::Phase::Starting;
 }
 
 void UiSystem::StopTween(Tween& tween) {
     if (TweenRun* run = RunOf(tween)) {
-        run->running = false;
+        if (run->Started()) tween.progress = run->progress;
+        run->phase = TweenRun::Phase::Stopped;
         tweenStopped = true;
     }
 }
 
+float UiSystem::TweenProgress(const Tween& tween) const {
+    const TweenRun* run = RunOf(tween);
+    return run && run->Started() ? run->progress : tween.progress;
+}
+
 void UiSystem::ForgetTween(Tween& tween) {
     if (TweenRun* run = RunOf(tween)) {
-        run->running = false;
+        run->phase = TweenRun::Phase::Stopped;
         run->tween = nullptr;
         tweenStopped = true;
     }
@@ -128,50 +135,65 @@ void UiSystem::LateUpdate(float realSeconds) {
     }
 }
 
+void UiSystem::TweenRun::Start() {
+    const Tween& t = *tween;
+    from = t.from;
+    change = t.to - t.from;
+    progress = t.progress;
+    direction = static_cast<float>(t.direction);
+    arrivesAtOnce = t.duration <= 0;
+    inverseDuration = arrivesAtOnce ? 0.0f : 1.0f / t.duration;
+    delayLeft = t.delay;
+    pose = &t.GetTransform();
+    ease = t.ease;
+    style = t.style;
+    property = t.property;
+    realTime = t.ignoreTimeScale;
+    phase = Phase::Waiting;
+}
+
 inline void UiSystem::TweenRun::Show() const {
-    const Vec3 value = from + change * ApplyEase(ease, progress);
-    switch (property) {
-        case Tween::Property::Position: pose->SetLocalPosition(value); break;
-        case Tween::Property::Scale: pose->SetLocalScale(value); break;
-        case Tween::Property::Rotation: pose->SetLocalEulerAngles(value); break;
+    const float eased = ApplyEase(ease, progress);
+    // Most tweens move a position.
+    if (property == Tween::Property::Position) {
+        pose->SetLocalPosition(from + change * eased);
+    } else if (property == Tween::Property::Scale) {
+        pose->SetLocalScale(from + change * eased);
+    } else {
+        pose->SetLocalEulerAngles(from + change * eased);
     }
 }
 
 void UiSystem::AdvanceTweens(float realSeconds, float gameSeconds) {
     // Tweens started by a finishing tween's list join in the next frame.
     const size_t count = tweenRuns.size();
+    const float frameSeconds[2] = {gameSeconds, realSeconds};  // by TweenRun::realTime
     for (size_t i = 0; i < count; ++i) {
         TweenRun& run = tweenRuns[i];
-        if (!run.running) continue;
-        if (!run.started) {
-            const Tween& t = *run.tween;
-            run.from = t.from;
-            run.change = t.to - t.from;
-            run.progress = t.progress;
-            run.direction = static_cast<float>(t.direction);
-            run.arrivesAtOnce = t.duration <= 0;
-            run.inverseDuration = run.arrivesAtOnce ? 0.0f : 1.0f / t.duration;
-            run.delayLeft = t.delay;
-            run.pose = &t.GetTransform();
-            run.ease = t.ease;
-            run.style = t.style;
-            run.property = t.property;
-            run.realTime = t.ignoreTimeScale;
-            run.started = true;
-        }
-        float seconds = run.realTime ? realSeconds : gameSeconds;
-        if (run.delayLeft > 0) {
-            run.delayLeft -= seconds;
-            if (run.delayLeft > 0) continue;
-            seconds = -run.delayLeft;
-            run.delayLeft = 0;
+        float seconds = frameSeconds[run.realTime];
+        if (run.phase != TweenRun::Phase::Moving) {
+            if (run.phase == TweenRun::Phase::Stopped) continue;
+            if (run.phase == TweenRun::Phase::Starting) {
+                run.Start();
+                seconds = frameSeconds[run.realTime];
+            }
+            if (run.delayLeft > 0) {
+                run.delayLeft -= seconds;
+                if (run.delayLeft > 0) continue;
+                seconds = -run.delayLeft;
+                run.delayLeft = 0;
+            }
+            if (run.arrivesAtOnce) {
+                ReachEnd(i);
+                continue;
+            }
+            run.phase = TweenRun::Phase::Moving;
         }
         run.progress += run.direction * seconds * run.inverseDuration;
-        if (!(run.progress > 0 && run.progress < 1) || run.arrivesAtOnce) {
+        if (!(run.progress > 0 && run.progress < 1)) {
             ReachEnd(i);
             continue;
         }
-        run.tween->progress = run.progress;
         run.Show();
     }
     if (tweenStopped) DropStoppedTweens();
@@ -210,7 +232,7 @@ void UiSystem::DropStoppedTweens() {
     size_t kept = 0;
     for (size_t i = 0; i < tweenRuns.size(); ++i) {
         TweenRun& run = tweenRuns[i];
-        if (!run.running) {
+        if (run.phase == TweenRun::Phase::Stopped) {
             if (run.tween) run.tween->runIndex = -1;
             continue;
         }

@@ -205,6 +205,32 @@ TEST_F(Door, NamesItLacksWarnOnceAndChangeNothing) {
     EXPECT_FALSE(door.GetBool("Open"));
 }
 
+TEST(AnimatorParameters, NamesThatDifferInOneByteOrInLengthAreDifferentParameters) {
+    // Pairs alike but for one byte at the start, middle or end, or one a prefix of the
+    // other, at every length the lookup treats its own way (below 4, below 8, up to 16,
+    // longer).
+    const std::vector<std::string> names = {
+        "A", "B", "AB", "BA", "ABC", "AXC", "Move", "Mowe", "Moving", "Movinh", "Xoving",
+        "Moving ", "MovingFa", "MovingFb", "MovingFastNow", "MovingFastNox", "MovingFaStNow",
+        "LongParameterName_A_End", "LongParameterName_B_End", "LongParameterName_A_En"};
+    std::string parameters;
+    for (const std::string& name : names) {
+        parameters += (parameters.empty() ? "" : ", ") + std::string(R"({ "name": ")") + name + R"(", "type": "bool" })";
+    }
+    TempContent content;
+    content.Controller("alike", R"({ "parameters": [ )" + parameters +
+                                    R"( ], "layers": [ { "name": "Base", "states": [ { "name": "Idle" } ] } ] })");
+    SceneTestContext s(content.Options());
+    Animator& animator = s.Add<Animator>("Alike");
+    animator.SetController("animators/alike.json");
+    for (const std::string& set : names) {
+        SCOPED_TRACE(set);
+        animator.SetBool(set, true);
+        for (const std::string& name : names) EXPECT_EQ(animator.GetBool(name), name == set) << name;
+        animator.SetBool(set, false);
+    }
+}
+
 // A controller of one looping or one-shot state "Wait" that leaves for "Done" when
 // "Go" is set and its exit time has come.
 std::string ExitTimeController(bool loop, float exitTime) {

@@ -145,6 +145,24 @@ TEST(ElementTween, PlaysForwardThenInReverseAndResetsToItsBeginning) {
     EXPECT_NEAR(t.X(), 25, 0.1f);
 }
 
+TEST(ElementTween, PlayedTheOtherWayMidwayItTurnsBackFromWhereItIs) {
+    Slide t;
+    t.tween->PlayForward();
+    t.s.Simulate(0.5);
+    t.tween->PlayReverse();
+    t.s.Simulate(0.25);
+    EXPECT_NEAR(t.X(), 25, 0.1f);
+    EXPECT_NEAR(t.tween->Progress(), 0.25f, 1e-3f);
+    EXPECT_FALSE(t.tween->PlaysForward());
+    t.tween->PlayForward();
+    t.s.Simulate(0.25);
+    EXPECT_NEAR(t.X(), 50, 0.1f);
+    t.tween->SetEnabled(false);
+    t.s.Simulate(0.25);
+    EXPECT_NEAR(t.tween->Progress(), 0.5f, 1e-3f) << "a stopped tween keeps where it stood";
+    EXPECT_EQ(t.finished->taps, 0);
+}
+
 // Sliders on objects of their own, all running in one scene.
 struct Sliders {
     SceneTestContext s;
@@ -269,26 +287,33 @@ TEST(ElementTween, StylesAndDelayShapeWhereTheTweenIs) {
     struct Case {
         TweenStyle style;
         float delay;
+        float duration;
         double seconds;
         float x;
         bool running;
     };
     const Case cases[] = {
-        {TweenStyle::Once, 0, 1.5, 100, false},
-        {TweenStyle::Loop, 0, 1.25, 25, true},
-        {TweenStyle::PingPong, 0, 1.25, 75, true},
-        {TweenStyle::PingPong, 0, 2.5, 50, true},
-        {TweenStyle::Once, 0.5, 0.5, 0, true},
-        {TweenStyle::Once, 0.5, 1.0, 50, true},
+        {TweenStyle::Once, 0, 1, 1.5, 100, false},
+        {TweenStyle::Loop, 0, 1, 1.25, 25, true},
+        {TweenStyle::PingPong, 0, 1, 1.25, 75, true},
+        {TweenStyle::PingPong, 0, 1, 2.5, 50, true},
+        {TweenStyle::Once, 0.5, 1, 0.5, 0, true},
+        {TweenStyle::Once, 0.5, 1, 1.0, 50, true},
+        // A duration of 0 arrives at once, after its delay.
+        {TweenStyle::Once, 0, 0, 0.05, 100, false},
+        {TweenStyle::Once, 0.5, 0, 0.25, 0, true},
+        {TweenStyle::Once, 0.5, 0, 0.6, 100, false},
     };
     for (const Case& c : cases) {
         Slide t;
         t.tween->style = c.style;
         t.tween->delay = c.delay;
+        t.tween->duration = c.duration;
         t.tween->PlayForward();
         t.s.Simulate(c.seconds);
-        EXPECT_NEAR(t.X(), c.x, 0.2f) << static_cast<int>(c.style) << " after " << c.seconds;
-        EXPECT_EQ(t.tween->Enabled(), c.running);
+        EXPECT_NEAR(t.X(), c.x, 0.2f) << static_cast<int>(c.style) << " for " << c.duration << " after " << c.seconds;
+        EXPECT_EQ(t.tween->Enabled(), c.running) << static_cast<int>(c.style) << " for " << c.duration;
+        EXPECT_EQ(t.finished->taps, c.running ? 0 : 1);
     }
 }
 

@@ -2,6 +2,7 @@
 // A loaded animator controller, as the animation module reads it. Private to
 // src/platform/animation; the file format is documented in AnimatorController.h.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,7 +91,9 @@ struct StateStep {
     double perLength = 1;
     float length = 1;
     float speed = 1;
-    int speedParameter = -1;
+    // Its speed parameter's index; without one, the index past the parameters, where an
+    // animator keeps a constant 1, so that every advance multiplies alike.
+    uint32_t speedSlot = 0;
     uint32_t firstTransition = 0;  // into ControllerData::stepTransitions
     uint32_t transitionCount = 0;
     bool loop = false;
@@ -117,6 +120,37 @@ struct LayerStep {
     uint32_t anyCount = 0;
 };
 
+// A name as the animator's per-frame lookup compares it: its length and its first and
+// last bytes (eight each, overlapping; four each below eight bytes; below four, all of
+// them). Equal keys are equal names up to 16 bytes; longer names compare their middles too.
+struct NameKey {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    size_t size = 0;
+
+    [[gnu::always_inline]] static NameKey Of(std::string_view name) {
+        NameKey key;
+        key.size = name.size();
+        const char* bytes = name.data();
+        if (key.size >= 8) {
+            std::memcpy(&key.head, bytes, 8);
+            std::memcpy(&key.tail, bytes + key.size - 8, 8);
+        } else if (key.size >= 4) {
+            uint32_t head = 0, tail = 0;
+            std::memcpy(&head, bytes, 4);
+            std::memcpy(&tail, bytes + key.size - 4, 4);
+            key.head = head;
+            key.tail = tail;
+        } else if (key.size > 0) {
+            // The first, middle and last bytes are every byte of a name this short.
+            auto byte = [bytes](size_t at) { return uint64_t{static_cast<uint8_t>(bytes[at])}; };
+            key.head = byte(0) | byte(key.size / 2) << 8 | byte(key.size - 1) << 16;
+        }
+        return key;
+    }
+    bool operator==(const NameKey&) const = default;
+};
+
 struct ControllerData {
     std::string path;
     std::vector<ParamDef> parameters;
@@ -129,6 +163,7 @@ struct ControllerData {
     std::vector<StateStep> steps;
     std::vector<TransitionStep> stepTransitions;
     std::vector<ConditionDef> stepConditions;
+    std::vector<NameKey> parameterKeys;  // by parameter
     bool hasBehaviours = false;  // some state has state behaviours
     bool callsOut = false;       // some state has state behaviours or animation events
     // Fills the packed arrays from `layers`; once the definitions are complete.

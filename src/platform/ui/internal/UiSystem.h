@@ -120,6 +120,8 @@ public:
     // A running tween goes back to its start: it reads its fields again at its next step.
     void RestartTween(Tween& tween);
     void StopTween(Tween& tween);    // it is no longer live
+    // Where the tween stands: while it runs, its progress is kept here.
+    float TweenProgress(const Tween& tween) const;
     void ForgetTween(Tween& tween);  // it is being destroyed
     void AddPanel(TweenPanel& panel);
     void AddScrollRect(UIScrollRect& scrollRect);
@@ -155,6 +157,13 @@ private:
     // What a running tween's step reads and writes, copied from the tween when it starts,
     // so a frame steps every tween from one contiguous array.
     struct TweenRun {
+        // Stopped: no longer live, dropped at the end of the step. Starting: reads its
+        // tween's fields at its next step. Waiting: out its delay, or about to arrive at
+        // once. Moving: on its way, the one case a step tests first.
+        enum class Phase : uint8_t { Stopped, Starting, Waiting, Moving };
+        // Started, and so holding the tween's progress.
+        bool Started() const { return phase == Phase::Waiting || phase == Phase::Moving; }
+
         Vec3 from{0};
         Vec3 change{0};  // to - from
         float progress = 0;
@@ -166,15 +175,19 @@ private:
         Ease ease = Ease::Linear;
         TweenStyle style = TweenStyle::Once;
         Tween::Property property = Tween::Property::Position;
+        Phase phase = Phase::Starting;
         bool realTime = false;
         bool arrivesAtOnce = false;  // a duration of 0 or less
-        bool started = false;
-        bool running = true;
+        // Copies the tween's fields.
+        void Start();
         // Puts the property at the eased progress on the transform.
         void Show() const;
     };
     // The tween's entry, or null when it has none.
-    TweenRun* RunOf(const Tween& tween);
+    const TweenRun* RunOf(const Tween& tween) const;
+    TweenRun* RunOf(const Tween& tween) {
+        return const_cast<TweenRun*>(static_cast<const UiSystem*>(this)->RunOf(tween));
+    }
     void AdvanceTweens(float realSeconds, float gameSeconds);
     // A run that reached or passed an end of its way; it may run the tween's onFinished.
     void ReachEnd(size_t index);
