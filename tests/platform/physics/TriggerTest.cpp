@@ -57,6 +57,65 @@ TEST_F(Triggers, ABodyPassingThroughAVolumeEntersStaysEachStepAndExits) {
     }
 }
 
+// Each volume reaches 1 along x either way. A volume meets a body that overlaps it or lies
+// inside it, and not one that stands 0.1 clear; of a body made of parts, only the part
+// that touches.
+TEST_F(Triggers, AVolumeMeetsWhatTouchesOrLiesInsideItAndNotWhatStandsClear) {
+    struct Volume {
+        const char* name;
+        std::function<Collider&(SceneObject&)> add;
+    };
+    const Volume volumes[] = {
+        {"box", [](SceneObject& o) -> Collider& { auto& c = o.Add<BoxCollider>(); c.size = Vec3(2); return c; }},
+        {"sphere", [](SceneObject& o) -> Collider& { auto& c = o.Add<SphereCollider>(); c.radius = 1; return c; }},
+        {"lying capsule",
+         [](SceneObject& o) -> Collider& {
+             auto& c = o.Add<CapsuleCollider>();
+             c.radius = 0.5f;
+             c.height = 2;
+             c.direction = CapsuleAxis::X;
+             return c;
+         }},
+    };
+    struct Place {
+        const char* where;
+        float x;  // of a ball of radius 0.25
+        bool meets;
+    };
+    const Place places[] = {
+        {"overlapping its end", 1.1f, true},
+        {"0.1 clear of its end", 1.35f, false},
+        {"inside it", 0.6f, true},
+    };
+    for (const Volume& v : volumes) {
+        for (const Place& p : places) {
+            SCOPED_TRACE(std::string(v.name) + ", a ball " + p.where);
+            SceneObject& zone = Object("Zone", Vec3(0));
+            v.add(zone).isTrigger = true;
+            auto& log = zone.Add<ContactLog>();
+            Rigidbody& ball = Ball("Ball", Vec3(p.x, 0, 0), 0.25f);
+            ball.isKinematic = true;
+            // On the other side, as far out as the ball: a crate's near part, its far part 3 beyond.
+            SceneObject& crate = Object("Crate", Vec3(-p.x - 1.5f, 0, 0));
+            crate.Add<Rigidbody>().isKinematic = true;
+            for (auto [name, x] : {std::pair{"Near", 1.5f}, std::pair{"Far", -1.5f}}) {
+                SceneObject& part = s.Object(name);
+                part.SetParent(&crate, false);
+                part.GetTransform().SetLocalPosition(Vec3(x, 0, 0));
+                part.Add<BoxCollider>().size = Vec3(0.5f);
+            }
+            s.Simulate(0.1);
+            EXPECT_EQ(log.Count("TriggerEnter Ball"), p.meets ? 1 : 0) << ::testing::PrintToString(log.Runs());
+            EXPECT_EQ(log.Count("TriggerEnter Near"), p.meets ? 1 : 0) << ::testing::PrintToString(log.Runs());
+            EXPECT_EQ(log.Count("TriggerEnter Far"), 0) << ::testing::PrintToString(log.Runs());
+            SceneObject::Destroy(zone);
+            SceneObject::Destroy(ball.Owner());
+            SceneObject::Destroy(crate);
+            s.Frames(1);
+        }
+    }
+}
+
 // A game zone whose rule lives in a base class; the zone itself overrides nothing.
 class ZoneRule : public Behaviour {
 public:

@@ -3,6 +3,7 @@
 //   PhysicsWorld.cpp            the surface: the step in order, joining and leaving, body calls,
 //                               queries, gravity
 //   PhysicsWorldFilter.cpp      which pairs Bullet tests at all
+//   PhysicsWorldTriggers.cpp    pairs with a trigger tested for touching only
 //   PhysicsWorldShapes.cpp      a collider's Bullet shape and object
 //   PhysicsWorldBodies.cpp      a body's mass, kind, damping, gravity and constraints
 //   PhysicsWorldSync.cpp        Bullet kept in step with the Transforms, and poses written back
@@ -37,6 +38,17 @@
 #include "platform/physics/SphereCollider.h"
 
 namespace hg {
+
+// Bullet's dispatcher, except that a pair of convex shapes with a trigger on one side is
+// tested only for whether it touches. Bullet would also work out how deep they overlap,
+// with a penetration solve that wide triggers (a player's sight, a lamp's reach) run every
+// step against everything inside them; nothing reads a trigger pair's depth.
+class TriggerTouchDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared, ebtDispatcherQueryType type) override;
+};
 
 struct PhysicsWorld::Impl {
     // ---- Conversions -------------------------------------------------------------------
@@ -260,7 +272,7 @@ struct PhysicsWorld::Impl {
     // ---- State -------------------------------------------------------------------------
 
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    TriggerTouchDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
