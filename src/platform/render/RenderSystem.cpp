@@ -66,7 +66,7 @@ void RenderSystem::Animate(float gameSeconds) {
         if (TrailRenderer* t = ref.Get(); t && t->IsLive()) t->Advance(gameSeconds);
     }
     for (const Ref<CharacterModel>& ref : characters) {
-        if (CharacterModel* c = ref.Get(); c && c->IsLive()) c->Pose(gameSeconds);
+        if (CharacterModel* c = ref.Get(); c && c->IsLive()) c->Advance(gameSeconds);
     }
 }
 
@@ -99,11 +99,6 @@ void RenderSystem::FinishFrame() {
 void RenderSystem::DrawCameras() {
     renderHooks.clear();
     EngineAccess::ForEachLive(kHookRender, [this](Behaviour& b) { renderHooks.push_back(&b); });
-
-    // A model that became live after this frame's animation step has its first pose.
-    for (const Ref<CharacterModel>& ref : characters) {
-        if (CharacterModel* c = ref.Get(); c && c->IsLive() && !c->posed) c->Pose(0);
-    }
 
     orderedCameras.clear();
     for (const Ref<Camera>& ref : cameras) {
