@@ -34,9 +34,12 @@ void CharacterModel::Advance(float seconds) {
         const float distance = Math::Length(step);
         // A jump across the scene (a teleport, a respawn) is not a stride.
         const float walked = distance < 2 ? distance : 0;
-        speed = Math::Lerp(speed, walked / seconds, 1 - std::exp(-seconds * 10));
-        const float scale = std::max(height, 0.1f) / 1.8f;
-        stride = Math::Repeat(stride + walked / (1.5f * scale), 1);
+        // Standing at rest changes neither the speed nor the stride.
+        if (walked > 0 || speed != 0) {
+            speed = Math::Lerp(speed, walked / seconds, 1 - std::exp(-seconds * 10));
+            const float scale = std::max(height, 0.1f) / 1.8f;
+            stride = Math::Repeat(stride + walked / (1.5f * scale), 1);
+        }
         lastPosition = here;
     }
     unposedSeconds += seconds;
