@@ -23,22 +23,30 @@ void CharacterModel::OnDisable() {
     if (RenderSystem* system = RenderSystem::Current()) RenderSystem::Leave(system->characters, *this);
 }
 
-void CharacterModel::Pose(float seconds) {
+void CharacterModel::Advance(float seconds) {
     const Vec3 here = GetTransform().Position();
-    if (!posed) {
+    if (!moved) {
         lastPosition = here;
+        moved = true;
     } else if (seconds > 0) {
-        Vec3 moved = here - lastPosition;
-        moved.y = 0;
-        const float distance = Math::Length(moved);
+        Vec3 step = here - lastPosition;
+        step.y = 0;
+        const float distance = Math::Length(step);
         // A jump across the scene (a teleport, a respawn) is not a stride.
-        const float step = distance < 2 ? distance : 0;
-        speed = Math::Lerp(speed, step / seconds, 1 - std::exp(-seconds * 10));
-        const float scale = std::max(height, 0.1f) / 1.8f;
-        stride = Math::Repeat(stride + step / (1.5f * scale), 1);
+        const float walked = distance < 2 ? distance : 0;
+        // Standing at rest changes neither the speed nor the stride.
+        if (walked > 0 || speed != 0) {
+            speed = Math::Lerp(speed, walked / seconds, 1 - std::exp(-seconds * 10));
+            const float scale = std::max(height, 0.1f) / 1.8f;
+            stride = Math::Repeat(stride + walked / (1.5f * scale), 1);
+        }
         lastPosition = here;
     }
+    unposedSeconds += seconds;
+    poseStale = true;
+}
 
+void CharacterModel::TakePose() const {
     CharacterMotion motion;
     motion.speed = speed;
     motion.stride = stride;
@@ -62,13 +70,18 @@ void CharacterModel::Pose(float seconds) {
         if (!carryParameter.empty()) motion.carry = PlayedAnimation::FloatParameter(*animation, carryParameter);
     }
     const CharacterPose target = PoseFor(kind, normalizedTime, motion);
-    // Poses ease into each other the way cross-fades would.
+    // Poses ease into each other the way cross-fades would; easing over the steps since
+    // the last pose at once is the same exponential as easing over each of them.
+    const float seconds = unposedSeconds;
     pose = posed && seconds > 0 ? Blend(pose, target, 1 - std::exp(-seconds * 14)) : posed ? pose : target;
     posed = true;
+    unposedSeconds = 0;
+    poseStale = false;
     figureStale = true;
 }
 
 const Figure& CharacterModel::PosedFigure() const {
+    if (!posed || poseStale) TakePose();
     if (figureStale) {
         BuildFigure(pose, height, figure);
         figureStale = false;

@@ -1,11 +1,13 @@
 #pragma once
 // CharacterModel: draws its object as a character: a blocky figure of boxes (head
 // with hair, eyes and mouth, torso, hips, upper and lower arms and legs, feet)
-// standing on the object's origin, facing its forward, `height` tall at scale 1. In each frame's animation step the
+// standing on the object's origin, facing its forward, `height` tall at scale 1. The
 // figure takes its pose from what the object's animation plays (its base layer's
 // state and normalized time) and from how fast the object moves over the ground;
 // poses ease into each other the way cross-fades would. Without an animation it
-// stands, walks or runs as it moves.
+// stands, walks or runs as it moves. Each frame's animation step only follows how the
+// object moves; the pose is taken when the figure is asked for (drawing it), from the
+// game time and the state played then, so a frame that draws nothing poses nothing.
 //
 // The state's name picks the pose by the first of these words it contains (case,
 // spaces, hyphens and underscores ignored), in this order:
@@ -67,28 +69,33 @@ public:
     void OnDisable() override;
     void Draw(DrawList& list, const DrawView& view) const override;
 
-    // The figure as last posed, in the object's frame (feet at the origin). The render
-    // step poses every live model in each animation step, and one that became live
-    // after it before drawing it.
+    // The figure posed as of now, in the object's frame (feet at the origin).
     const Figure& PosedFigure() const;
 
     static void Describe(TypeInfo<CharacterModel>& t);
 
 private:
     friend class RenderSystem;
-    // `gameSeconds` since the last step; 0 holds the pose (time scale 0).
-    void Pose(float gameSeconds);
+    // Follows the object's motion over `gameSeconds` since the last step; 0 holds the
+    // pose (time scale 0).
+    void Advance(float gameSeconds);
+    // Eases `pose` toward the one of now over the seconds advanced since it was taken.
+    void TakePose() const;
 
-    bool posed = false;
-    Ref<const Component> player;  // what animates the object, once found
+    bool moved = false;
     Vec3 lastPosition{0};
     float speed = 0;   // scene units per second over the ground, eased
     float stride = 0;  // 0..1 through the walk cycle
+    // The pose is taken on demand, so it and what it caches change under const access.
+    mutable bool posed = false;
+    mutable bool poseStale = true;
+    mutable float unposedSeconds = 0;
+    mutable Ref<const Component> player;  // what animates the object, once found
     // The pose kind of the state last played, looked up once per state change.
-    bool stateKnown = false;
-    uint32_t stateHash = 0;
-    PoseKind stateKind = PoseKind::Locomotion;
-    CharacterPose pose;
+    mutable bool stateKnown = false;
+    mutable uint32_t stateHash = 0;
+    mutable PoseKind stateKind = PoseKind::Locomotion;
+    mutable CharacterPose pose;
     // Built from `pose` when first asked for after it changed.
     mutable Figure figure{};
     mutable bool figureStale = true;

@@ -65,8 +65,26 @@ void RenderSystem::Animate(float gameSeconds) {
     for (const Ref<TrailRenderer>& ref : trails) {
         if (TrailRenderer* t = ref.Get(); t && t->IsLive()) t->Advance(gameSeconds);
     }
-    for (const Ref<CharacterModel>& ref : characters) {
-        if (CharacterModel* c = ref.Get(); c && c->IsLive()) c->Pose(gameSeconds);
+    // A model's step reads the model, its object and that object's Transform, scattered
+    // over the heap; for the models a few places ahead they are fetched in that order.
+    constexpr size_t kModelAhead = 8, kObjectAhead = 4, kTransformAhead = 2;
+    const size_t count = characters.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kModelAhead < count) {
+            if (const CharacterModel* ahead = characters[i + kModelAhead].Get()) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->speed);
+            }
+        }
+        if (i + kObjectAhead < count) {
+            if (const CharacterModel* ahead = characters[i + kObjectAhead].Get()) __builtin_prefetch(&ahead->Owner());
+        }
+        if (i + kTransformAhead < count) {
+            if (const CharacterModel* ahead = characters[i + kTransformAhead].Get()) {
+                ahead->Owner().GetTransform().PrefetchWorldVersion();
+            }
+        }
+        if (CharacterModel* c = characters[i].Get(); c && c->IsLive()) c->Advance(gameSeconds);
     }
 }
 
@@ -99,11 +117,6 @@ void RenderSystem::FinishFrame() {
 void RenderSystem::DrawCameras() {
     renderHooks.clear();
     EngineAccess::ForEachLive(kHookRender, [this](Behaviour& b) { renderHooks.push_back(&b); });
-
-    // A model that became live after this frame's animation step has its first pose.
-    for (const Ref<CharacterModel>& ref : characters) {
-        if (CharacterModel* c = ref.Get(); c && c->IsLive() && !c->posed) c->Pose(0);
-    }
 
     orderedCameras.clear();
     for (const Ref<Camera>& ref : cameras) {

@@ -1,6 +1,5 @@
-// Character models take their pose in each frame's animation step, from the state
-// their animator plays and from how their object moves, whether or not anything
-// draws them.
+// Character models take their pose, when asked for it, from the state their animator
+// plays and from how their object moved in each frame's animation step.
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
