@@ -81,7 +81,7 @@ void CharacterModel::TakePose() const {
 }
 
 const Figure& CharacterModel::PosedFigure() const {
-    if (!posed || poseStale) TakePose();
+    if (poseStale) TakePose();
     if (figureStale) {
         BuildFigure(pose, height, figure);
         figureStale = false;
